@@ -1,0 +1,1 @@
+// canvas/canvas.cpp -- (to be written)

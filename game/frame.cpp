@@ -1,0 +1,1 @@
+// game/frame.cpp -- (to be written)

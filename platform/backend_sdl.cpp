@@ -1,0 +1,1 @@
+// platform/backend_sdl.cpp -- the window backend on SDL2 (to be written)

@@ -1,0 +1,1 @@
+// platform/bmp_file.cpp -- (to be written)

@@ -1,0 +1,1 @@
+// platform/gdi.cpp -- (to be written)

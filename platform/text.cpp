@@ -1,0 +1,1 @@
+// platform/text.cpp -- (to be written)

@@ -1,0 +1,1 @@
+// platform/timer.cpp -- (to be written)

@@ -1,0 +1,1 @@
+// platform/window.cpp -- (to be written)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# scripts/install-deps.sh -- installs every Debian package the build, the game and the tests need.
+# Safe to run again: packages already present are skipped, and nothing runs apt when all are there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake make pkg-config git
+  # the platform layer's libraries
+  libsdl2-dev libfreetype-dev libfontconfig-dev
+  # the two Japanese faces the game draws its texts in
+  fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
+  # test and benchmark harnesses
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the loader's fuzz target (libFuzzer with sanitizers)
+  clang libclang-rt-14-dev
+  # end-to-end tests in a real X window
+  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  # rendering the picture sources
+  librsvg2-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# scripts/test.sh -- installs what is needed, builds, and runs every test (unit, end-to-end, fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+cd build
+ctest --output-on-failure -j "$(nproc)" --timeout 900

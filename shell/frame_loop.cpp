@@ -1,0 +1,1 @@
+// shell/frame_loop.cpp -- (to be written)

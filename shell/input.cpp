@@ -1,0 +1,1 @@
+// shell/input.cpp -- (to be written)

@@ -1,0 +1,1 @@
+// shell/window.cpp -- (to be written)
