@@ -1,0 +1,155 @@
+# tests/e2e/x11_session.sh -- a throw-away X desktop for end-to-end tests: Xvfb, openbox, helpers
+#
+# Source it from a test script:
+#     . "$(dirname "$0")/x11_session.sh"
+#     x11_start                      # Xvfb on a free display + openbox; exports DISPLAY
+#     x11_launch "$GAME" "$PICTURES" # starts the program in the background; sets GAME_PID
+#     win=$(x11_wait_window)         # waits for its window (class nubirateo), prints the id
+#     x11_click "$win" 320 240       # press held across at least two 50 ms frames
+#     x11_key "$win" Escape
+#     x11_wait_exit "$GAME_PID" 10; echo "exit code $?"
+# Everything started here is stopped on exit (trap). A window manager runs so that size hints,
+# focus and close requests behave as on a desktop. Screenshots go to $ARTIFACT_DIR
+# (default build/tests/artifacts under the current directory).
+
+X11_PIDS=()
+GAME_PID=
+ARTIFACT_DIR=${ARTIFACT_DIR:-$PWD/build/tests/artifacts}
+
+x11_log() { echo "x11_session: $*" >&2; }
+
+# Stops what this session started, newest first, by process id.
+x11_cleanup() {
+    local i
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    for ((i = ${#X11_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${X11_PIDS[i]}" 2>/dev/null
+        wait "${X11_PIDS[i]}" 2>/dev/null
+    done
+    X11_PIDS=()
+    [ -n "${X11_TMP:-}" ] && rm -rf "$X11_TMP"
+}
+trap x11_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# x11_start [WIDTHxHEIGHT]: starts Xvfb on the first free display from :90 and openbox on it.
+x11_start() {
+    local size=${1:-1024x768} n tries
+    X11_TMP=$(mktemp -d)
+    for ((n = 90; n < 190; n++)); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$X11_TMP/xvfb.log" 2>&1 &
+        local xpid=$!
+        for ((tries = 0; tries < 100; tries++)); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then break; fi
+            kill -0 "$xpid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if kill -0 "$xpid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            X11_PIDS+=("$xpid")
+            export DISPLAY=":$n"
+            break
+        fi
+        kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null   # display taken meanwhile: next one
+    done
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        x11_log "could not start Xvfb"; cat "$X11_TMP/xvfb.log" >&2; return 1
+    fi
+    openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
+    X11_PIDS+=("$!")
+    for ((tries = 0; tries < 100; tries++)); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    x11_log "openbox did not come up"; cat "$X11_TMP/openbox.log" >&2
+    return 1
+}
+
+# x11_launch PROGRAM [WORKDIR] [ARGS...]: starts PROGRAM in the background in WORKDIR
+# (default: the current directory), its output in $X11_TMP/game.out and game.err; sets GAME_PID.
+x11_launch() {
+    local program=$1 dir=${2:-.}
+    shift; [ $# -gt 0 ] && shift
+    (cd "$dir" && exec "$program" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
+    GAME_PID=$!
+}
+
+# x11_wait_window [CLASS] [SECONDS]: prints the id of the first visible window of CLASS
+# (default nubirateo) once it is mapped; fails after SECONDS (default 10).
+x11_wait_window() {
+    local class=${1:-nubirateo} seconds=${2:-10} id tries
+    for ((tries = 0; tries < seconds * 20; tries++)); do
+        id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+            x11_log "the program ended before its window appeared"; return 1
+        fi
+        sleep 0.05
+    done
+    x11_log "no window of class $class after ${seconds}s"
+    return 1
+}
+
+# x11_client_size WINDOW: prints "WIDTHxHEIGHT" of the window's client area (the X window
+# the program created, without the window manager's frame).
+x11_client_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+# x11_focus WINDOW: raises and focuses the window through the window manager.
+x11_focus() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+    sleep 0.1
+}
+
+# x11_move WINDOW X Y: moves the pointer to client coordinates (X, Y) of the window.
+x11_move() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.1; }
+
+# x11_click WINDOW X Y [BUTTON]: a click at client (X, Y) whose press lasts 150 ms, so a
+# program that samples its buttons every 50 ms sees the button down in at least two frames.
+x11_click() {
+    local button=${4:-1}
+    x11_move "$1" "$2" "$3"
+    xdotool mousedown "$button"; sleep 0.15; xdotool mouseup "$button"; sleep 0.1
+}
+
+# x11_key WINDOW KEY: focuses the window and presses KEY (an X keysym name such as Escape)
+# for 150 ms, as real key events rather than events sent to one window.
+x11_key() {
+    x11_focus "$1"
+    xdotool keydown "$2"; sleep 0.15; xdotool keyup "$2"
+}
+
+# x11_close WINDOW: asks the window manager to close the window, as its close box does
+# (the manager sends WM_DELETE_WINDOW).
+x11_close() { wmctrl -i -c "$1"; }
+
+# x11_screenshot WINDOW NAME: saves the window's picture as $ARTIFACT_DIR/NAME.png; prints the path.
+x11_screenshot() {
+    mkdir -p "$ARTIFACT_DIR"
+    import -window "$1" "$ARTIFACT_DIR/$2.png" && echo "$ARTIFACT_DIR/$2.png"
+}
+
+# x11_wait_exit PID [SECONDS]: waits for the background process to end; returns its exit
+# code, or 124 (after killing it) when it is still running after SECONDS (default 10).
+x11_wait_exit() {
+    local pid=$1 seconds=${2:-10} tries rc
+    for ((tries = 0; tries < seconds * 20; tries++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"; rc=$?
+            [ "$pid" = "$GAME_PID" ] && GAME_PID=
+            return "$rc"
+        fi
+        sleep 0.05
+    done
+    x11_log "process $pid still running after ${seconds}s; killing it"
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    [ "$pid" = "$GAME_PID" ] && GAME_PID=
+    return 124
+}
+
+# x11_game_stderr: prints what the launched program wrote on standard error.
+x11_game_stderr() { cat "$X11_TMP/game.err" 2>/dev/null; }
