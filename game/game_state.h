@@ -1,0 +1,48 @@
+// game/game_state.h -- the game's one global record, its screen modes and the screen steps
+#pragma once
+
+#include <cstdint>
+
+#include "stage_table.h"
+
+// The screen shown now; any other value of GameState::mode draws a black frame.
+enum GameMode : int32_t {
+    MODE_TITLE = 1,
+    MODE_RULES = 2,
+    MODE_PLAY = 3,    // stage play, including the stage-clear sequence
+    MODE_ENDING = 4,
+};
+
+struct GameState {
+    bool loadPending;                     // the stage pictures have not been loaded yet
+    int32_t mode;                         // a GameMode
+    int32_t stage;                        // 1 .. STAGE_COUNT
+    int32_t startHighlight;               // grey of the start button's interior: 0 or 150
+    int32_t rulesHighlight;               // grey of the rules button's interior: 0 or 150
+    int32_t clearTextY;                   // y of the rising stage-clear text; 500 outside the sequence
+    int32_t creditsY;                     // y of the ending roll's first line
+    int32_t remaining;                    // differences of this stage still to find
+    bool found[DIFFERENCES_PER_STAGE];    // per difference of this stage: found already
+    int32_t endFrames;                    // frames drawn since the ending roll stopped
+};
+
+// The state a run starts with. The program never resets gameState; tests start from this.
+constexpr GameState INITIAL_GAME_STATE = {
+    true, MODE_TITLE, 1, 0, 0, 500, 500, 3, {false, false, false}, 0,
+};
+
+extern GameState gameState;
+
+// Inputs newly down in this frame (keysNow AND NOT keysBefore); GameFrame sets it at its entry
+// and nothing else writes it, so every step of a frame sees the same click.
+extern uint32_t keysPressed;
+
+// First-frame loading: re-creates all canvases at the working size and loads the fifteen pictures.
+void LoadPictures();
+
+// Screen steps, run by GameFrame after the frame prologue; they draw into the back buffer.
+void TitleFrame();
+void RulesFrame();
+void PlayFrame();
+void StageClearFrame();
+int EndingFrame();   // 1 asks for the program to close
