@@ -90,7 +90,9 @@ struct GdiObject {
 HGDIOBJ GdiCreate(GdiKind kind, GdiObject** created = nullptr);
 
 // The live object behind a handle, or null when the handle is null, stale or of another kind
-// (GdiKind::None accepts any kind). Pointers stay valid until the next GdiCreate.
+// (GdiKind::None accepts any kind). An object deleted while still selected into a DC is found
+// (deletePending set) until the last DC lets go of it. Pointers stay valid until the object is
+// freed: the table never moves an object.
 GdiObject* GdiLookup(HGDIOBJ handle, GdiKind kind = GdiKind::None);
 
 // The surface a DC draws into (its selected bitmap or its window buffer); null when it has none.

@@ -1,0 +1,103 @@
+// platform/gdi_draw.cpp -- BitBlt and Rectangle on 24-bit surfaces (DIB sections, the window buffer)
+#include "gdi_objects.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct Box {  // pixels left <= x < right, top <= y < bottom
+    int64_t left, top, right, bottom;
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+Box ClipToSurface(Box box, const Surface& surface) {
+    return Box{std::max<int64_t>(box.left, 0), std::max<int64_t>(box.top, 0),
+               std::min<int64_t>(box.right, surface.width), std::min<int64_t>(box.bottom, surface.height)};
+}
+
+// Paints the box, clipped to the surface, in one colour: the first row pixel by pixel, the
+// others copied from it.
+void FillBox(const Surface& surface, Box box, COLORREF color) {
+    box = ClipToSurface(box, surface);
+    if (box.Empty()) return;
+    const uint8_t pixel[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+    size_t bytes = size_t(box.right - box.left) * 3;
+    uint8_t* first = SurfaceRow(surface, int(box.top)) + box.left * 3;
+    for (size_t i = 0; i < bytes; i++) first[i] = pixel[i % 3];
+    for (int64_t y = box.top + 1; y < box.bottom; y++) {
+        std::memcpy(SurfaceRow(surface, int(y)) + box.left * 3, first, bytes);
+    }
+}
+
+}  // namespace
+}  // namespace platform
+
+using namespace platform;
+
+// Called by Canvas::Blit, picture loading and WM_PAINT. SRCCOPY only. The block is cut to the
+// part that lies inside both the source and the destination surface; copies between bottom-up
+// and top-down surfaces, and overlapping copies within one surface, come out right.
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    if (rop != SRCCOPY) return FALSE;
+    if (!GdiLookup(hdc, GdiKind::DC) || !GdiLookup(hdcSrc, GdiKind::DC)) return FALSE;
+    Surface* destination = GdiDcSurface(hdc);
+    Surface* source = GdiDcSurface(hdcSrc);
+    if (!destination || !source || cx <= 0 || cy <= 0) return TRUE;  // nothing to copy
+
+    // Offsets (i, j) into the block that land inside both surfaces.
+    int64_t i0 = std::max<int64_t>({0, -int64_t(x), -int64_t(x1)});
+    int64_t j0 = std::max<int64_t>({0, -int64_t(y), -int64_t(y1)});
+    int64_t iEnd = std::min<int64_t>({cx, int64_t(destination->width) - x, int64_t(source->width) - x1});
+    int64_t jEnd = std::min<int64_t>({cy, int64_t(destination->height) - y, int64_t(source->height) - y1});
+    if (i0 >= iEnd || j0 >= jEnd) return TRUE;
+
+    size_t bytes = size_t(iEnd - i0) * 3;
+    int64_t destinationX = (x + i0) * 3, sourceX = (x1 + i0) * 3;
+    // Within one surface, copying downwards must start at the bottom so no source row is
+    // overwritten before it is read; memmove takes care of overlap inside a row.
+    bool bottomFirst = destination == source && y > y1;
+    for (int64_t step = 0; step < jEnd - j0; step++) {
+        int64_t j = bottomFirst ? jEnd - 1 - step : j0 + step;
+        uint8_t* to = SurfaceRow(*destination, int(y + j)) + destinationX;
+        const uint8_t* from = SurfaceRow(*source, int(y1 + j)) + sourceX;
+        if (destination == source) {
+            std::memmove(to, from, bytes);
+        } else {
+            std::memcpy(to, from, bytes);
+        }
+    }
+    return TRUE;
+}
+
+// Called by the game for filled boxes. Outlines [left, right) x [top, bottom) with the DC's pen,
+// one pixel wide, and fills the inside with its brush; the right and bottom edges are not drawn.
+// With a PS_NULL pen there is no outline and the filled box is one pixel smaller each way.
+// Swapped corners are put in order; the current position is neither used nor changed.
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    GdiObject* dc = GdiLookup(hdc, GdiKind::DC);
+    if (!dc) return FALSE;
+    GdiObject* pen = GdiLookup(dc->dc.pen, GdiKind::Pen);
+    GdiObject* brush = GdiLookup(dc->dc.brush, GdiKind::Brush);
+    Surface* surface = GdiDcSurface(hdc);
+    if (!surface || !pen || !brush) return TRUE;
+    Box box{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    if (box.Empty()) return TRUE;
+
+    if (pen->pen.style == PS_NULL) {
+        if (!brush->brush.hollow) {
+            FillBox(*surface, Box{box.left, box.top, box.right - 1, box.bottom - 1}, brush->brush.color);
+        }
+        return TRUE;
+    }
+    if (!brush->brush.hollow) {
+        FillBox(*surface, Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, brush->brush.color);
+    }
+    COLORREF ink = pen->pen.color;
+    FillBox(*surface, Box{box.left, box.top, box.right, box.top + 1}, ink);
+    FillBox(*surface, Box{box.left, box.bottom - 1, box.right, box.bottom}, ink);
+    FillBox(*surface, Box{box.left, box.top, box.left + 1, box.bottom}, ink);
+    FillBox(*surface, Box{box.right - 1, box.top, box.right, box.bottom}, ink);
+    return TRUE;
+}
