@@ -1,20 +1,181 @@
 // platform/text.cpp -- CreateFontA and TextOutA on FreeType
+//
+// A font handle only records what CreateFontA was asked for; the face file, the em in pixels,
+// the cell height and the ascent are worked out the first time the font is drawn with, and
+// kept per (face name, height, style) for the rest of the run, so that creating and deleting
+// a font for every line, as the game does, costs a table look-up.
+#include "codepage.h"
+#include "font_lookup.h"
 #include "gdi_objects.h"
+#include "glyph_cache.h"
+#include "testing.h"
 #include "win32.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
+
+// Height 0 asks for the default size: a 16-pixel cell, as the system's own text.
+constexpr int DEFAULT_CELL_HEIGHT = 16;
+// Cells and ems beyond this are drawn at this size: larger only exhausts memory.
+constexpr int MAX_PIXELS = 2048;
+// The MS faces put the baseline 220 of their 256 units below the top of the cell (86%),
+// and have no internal leading: the em is the whole cell.
+constexpr int MS_ASCENT_UNITS = 220;
+constexpr int MS_EM_UNITS = 256;
+
+// How a font draws, resolved on first use.
+struct FontInstance {
+    int lookupGeneration = -1;
+    int face = -1;           // glyph_cache face number; -1: no usable font, draws nothing
+    int emPixels = 0;
+    int cellHeight = 0;
+    int ascent = 0;
+    unsigned style = 0;
+};
+
+struct TextState {
+    std::unordered_map<std::string, FontInstance> instances;   // nodes never move
+    int lookupGeneration = 0;
+};
+
+TextState& State() {
+    static TextState state;
+    return state;
+}
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Length of the longest prefix of `face` that fits `room` bytes without splitting a
 // code page 932 double-byte character.
 size_t FaceLengthAtCharBoundary(const char* face, size_t room) {
     size_t i = 0;
     while (face[i] != '\0') {
-        unsigned char b = static_cast<unsigned char>(face[i]);
-        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        size_t length = lead && face[i + 1] != '\0' ? 2 : 1;
+        size_t length = IsLeadByte(static_cast<unsigned char>(face[i])) && face[i + 1] != '\0' ? 2 : 1;
         if (i + length > room) break;
+        i += length;
+    }
+    return i;
+}
+
+int ClampPixels(int64_t pixels) { return int(std::clamp<int64_t>(pixels, 1, MAX_PIXELS)); }
+
+int64_t RoundedRatio(int64_t value, int64_t numerator, int64_t denominator) {
+    return (value * numerator + denominator / 2) / denominator;
+}
+
+void Resolve(const platform::FontData* font, FontInstance& instance) {
+    const char* faceName = font ? font->face : "";
+    int64_t height = font ? font->height : 0;
+    if (height == 0) height = DEFAULT_CELL_HEIGHT;
+    const platform::FaceChoice& choice = platform::LookupFace(faceName);
+    instance.face = choice.path.empty() ? -1 : platform::OpenFace(choice.path, choice.index);
+    if (choice.noInternalLeading || instance.face < 0) {
+        instance.cellHeight = ClampPixels(height < 0 ? -height : height);
+        instance.emPixels = instance.cellHeight;
+        instance.ascent = int(RoundedRatio(instance.cellHeight, MS_ASCENT_UNITS, MS_EM_UNITS));
+    } else {
+        // Positive heights are cell heights (ascent + descent), negative ones em heights.
+        platform::FaceMetrics m = platform::GetFaceMetrics(instance.face);
+        int64_t cellUnits = m.winAscent + m.winDescent;
+        if (height > 0) {
+            instance.cellHeight = ClampPixels(height);
+            instance.emPixels = ClampPixels(RoundedRatio(height, m.unitsPerEm, cellUnits));
+            instance.ascent = int(RoundedRatio(instance.cellHeight, m.winAscent, cellUnits));
+        } else {
+            instance.emPixels = ClampPixels(-height);
+            instance.cellHeight = ClampPixels(RoundedRatio(instance.emPixels, cellUnits, m.unitsPerEm));
+            instance.ascent = int(RoundedRatio(instance.emPixels, m.winAscent, m.unitsPerEm));
+        }
+    }
+    instance.style = 0;
+    if (font && font->weight >= 600) instance.style |= platform::GLYPH_BOLD;
+    if (font && font->italic) instance.style |= platform::GLYPH_ITALIC;
+    instance.lookupGeneration = State().lookupGeneration;
+}
+
+// The resolved form of a font (null: the DC's font is gone; the default font is used).
+FontInstance& InstanceFor(platform::FontData* font) {
+    TextState& s = State();
+    if (font && font->rendering) {
+        FontInstance& known = *static_cast<FontInstance*>(font->rendering);
+        if (known.lookupGeneration == s.lookupGeneration) return known;
+    }
+    std::string key = font ? font->face : "";
+    key += '\0';
+    key += std::to_string(font ? font->height : 0);
+    key += font && font->weight >= 600 ? 'b' : 'n';
+    key += font && font->italic ? 'i' : 'r';
+    FontInstance& instance = s.instances[key];
+    if (instance.lookupGeneration != s.lookupGeneration) Resolve(font, instance);
+    if (font) font->rendering = &instance;
+    return instance;
+}
+
+// Everything one TextOutA draws with.
+struct Pen {
+    const platform::Surface* surface;
+    const FontInstance* font;
+    uint8_t rgb[3];      // text colour as stored in memory: blue, green, red
+    int64_t x;
+    int64_t top;
+};
+
+// Blends one glyph's coverage over the destination, clipped to the surface:
+// full coverage gives exactly the text colour, none leaves the pixel as it was.
+void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
+    const platform::Surface& s = *pen.surface;
+    int64_t left = pen.x + g.left;
+    int64_t top = pen.top + pen.font->ascent - g.top;
+    int64_t colFirst = std::max<int64_t>(0, -left), colEnd = std::min<int64_t>(g.width, s.width - left);
+    int64_t rowFirst = std::max<int64_t>(0, -top), rowEnd = std::min<int64_t>(g.rows, s.height - top);
+    for (int64_t row = rowFirst; row < rowEnd; ++row) {
+        const uint8_t* coverage = g.coverage + row * g.width;
+        uint8_t* pixel = platform::SurfaceRow(s, int(top + row)) + 3 * (left + colFirst);
+        for (int64_t col = colFirst; col < colEnd; ++col, pixel += 3) {
+            unsigned a = coverage[col];
+            if (a == 0) continue;
+            if (a == 255) {
+                pixel[0] = pen.rgb[0];
+                pixel[1] = pen.rgb[1];
+                pixel[2] = pen.rgb[2];
+                continue;
+            }
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = uint8_t((pixel[channel] * (255 - a) + pen.rgb[channel] * a + 127) / 255);
+            }
+        }
+    }
+}
+
+// OPAQUE mode: the cells from x to x + width are filled with the background colour first.
+void FillCells(const Pen& pen, int64_t width) {
+    const platform::Surface& s = *pen.surface;
+    int64_t colFirst = std::max<int64_t>(0, pen.x), colEnd = std::min<int64_t>(s.width, pen.x + width);
+    int64_t rowFirst = std::max<int64_t>(0, pen.top);
+    int64_t rowEnd = std::min<int64_t>(s.height, pen.top + pen.font->cellHeight);
+    if (colFirst >= colEnd) return;
+    for (int64_t row = rowFirst; row < rowEnd; ++row) {
+        std::memset(platform::SurfaceRow(s, int(row)) + 3 * colFirst, 0xFF, size_t(3 * (colEnd - colFirst)));
+    }
+}
+
+// Bytes of the next piece of text to decode, at most `limit`, ending where decoding the piece
+// alone gives what decoding the whole would: after a byte below 0x40 (never part of a
+// double-byte character), else at a character boundary.
+size_t NextPiece(const unsigned char* bytes, size_t count, size_t limit) {
+    if (count <= limit) return count;
+    for (size_t i = limit; i > limit / 2; --i) {
+        if (bytes[i - 1] < 0x40) return i;
+    }
+    size_t i = 0;
+    while (i < limit) {
+        size_t length = IsLeadByte(bytes[i]) ? 2 : 1;
+        if (i + length > limit) break;
         i += length;
     }
     return i;
@@ -22,7 +183,8 @@ size_t FaceLengthAtCharBoundary(const char* face, size_t room) {
 
 }  // namespace
 
-// Called by Canvas::SetFont; records the request. Never fails for want of the face.
+// Called by Canvas::SetFont; records the request, which is resolved when first drawn with.
+// Never fails for want of the face: every face name draws in some font.
 HFONT WINAPI CreateFontA(int cHeight, int cWidth, int /*cEscapement*/, int /*cOrientation*/, int cWeight,
                          DWORD bItalic, DWORD /*bUnderline*/, DWORD /*bStrikeOut*/, DWORD iCharSet,
                          DWORD /*iOutPrecision*/, DWORD /*iClipPrecision*/, DWORD /*iQuality*/,
@@ -46,8 +208,57 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int /*cEscapement*/, int /*cOr
     return reinterpret_cast<HFONT>(handle);
 }
 
-// Called by Canvas::Print; drawing comes with the glyph renderer.
-BOOL WINAPI TextOutA(HDC hdc, int /*x*/, int /*y*/, LPCSTR lpString, int c) {
-    if (!hdc || !lpString || c < 0) return FALSE;
+// Called by Canvas::Print and PrintFormat. Decodes exactly c bytes of code page 932 and draws
+// them with the top-left of the cell at (x, y), in the DC's font and text colour, straight
+// into the surface's memory. Fails for a bad DC, a null string or a negative count.
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+    if (!lpString || c < 0) return FALSE;
+    platform::GdiObject* dcObject = platform::GdiLookup(hdc, platform::GdiKind::DC);
+    if (!dcObject) return FALSE;
+    const platform::DcData& dc = dcObject->dc;
+    if (c == 0) return TRUE;
+    platform::Surface* surface = platform::GdiDcSurface(hdc);
+    platform::GdiObject* fontObject = platform::GdiLookup(dc.font, platform::GdiKind::Font);
+    const FontInstance& font = InstanceFor(fontObject ? &fontObject->font : nullptr);
+    if (!surface || !surface->bits || surface->width <= 0 || surface->height <= 0 || font.face < 0) return TRUE;
+
+    Pen pen{surface, &font, {GetBValue(dc.textColor), GetGValue(dc.textColor), GetRValue(dc.textColor)},
+            x, y};
+    bool opaque = dc.bkMode == OPAQUE;
+    // Text entirely above or below the surface draws nothing (italic and bold stay in the cell).
+    if (pen.top >= surface->height || pen.top + font.cellHeight + font.emPixels <= 0) return TRUE;
+
+    const auto* bytes = reinterpret_cast<const unsigned char*>(lpString);
+    size_t left = size_t(c);
+    constexpr size_t PIECE = 512;
+    char32_t points[PIECE];
+    // Advances are positive: once the pen passes the right edge nothing more can show.
+    while (left > 0 && pen.x < surface->width) {
+        size_t piece = NextPiece(bytes, left, PIECE);
+        size_t n = platform::DecodeCp932(reinterpret_cast<const char*>(bytes), piece, points, PIECE);
+        bytes += piece;
+        left -= piece;
+        if (opaque) {
+            int64_t width = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const platform::Glyph* g = platform::GetGlyph(font.face, font.emPixels, font.style, points[i]);
+                if (g) width += g->advance;
+            }
+            FillCells(pen, width);
+        }
+        for (size_t i = 0; i < n && pen.x < surface->width; ++i) {
+            const platform::Glyph* g = platform::GetGlyph(font.face, font.emPixels, font.style, points[i]);
+            if (!g) continue;
+            if (pen.x + g->left + g->width > 0) DrawGlyph(pen, *g);
+            pen.x += g->advance;
+        }
+    }
     return TRUE;
+}
+
+void PlatformSetGlyphCacheEnabled(bool enabled) { platform::SetGlyphCacheEnabled(enabled); }
+
+void PlatformSetFontsUnavailable(bool unavailable) {
+    platform::ResetFaceLookups(unavailable);
+    ++State().lookupGeneration;
 }

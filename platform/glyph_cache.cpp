@@ -1,0 +1,192 @@
+// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph coverage cached per size
+#include "glyph_cache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct LoadedFace {
+    std::string path;
+    int index = 0;
+    FT_Face face = nullptr;
+    FaceMetrics metrics;
+    std::unordered_map<int, FT_Size> sizes;   // one FreeType size object per em in pixels
+};
+
+struct StoredGlyph {
+    Glyph glyph;
+    std::unique_ptr<uint8_t[]> pixels;
+};
+
+// The coverage of every glyph drawn so far, up to this many bytes; past it the cache
+// starts over, which only costs re-rendering.
+constexpr size_t GLYPH_CACHE_BUDGET = 32u << 20;
+
+struct CacheState {
+    FT_Library library = nullptr;
+    bool libraryFailed = false;
+    std::vector<std::unique_ptr<LoadedFace>> faces;
+    std::unordered_map<uint64_t, StoredGlyph> glyphs;
+    size_t glyphBytes = 0;
+    bool enabled = true;
+    StoredGlyph scratch;   // the uncached glyph of the last request
+};
+
+CacheState& State() {
+    static CacheState state;
+    return state;
+}
+
+FT_Library Library() {
+    CacheState& s = State();
+    if (!s.library && !s.libraryFailed && FT_Init_FreeType(&s.library) != 0) {
+        s.library = nullptr;
+        s.libraryFailed = true;
+    }
+    return s.library;
+}
+
+uint64_t GlyphKey(int face, int pixels, unsigned style, char32_t codePoint) {
+    return uint64_t(face & 0xFFF) << 52 | uint64_t(style & 0xF) << 48 | uint64_t(pixels & 0xFFFF) << 32 |
+           uint64_t(codePoint);
+}
+
+// Makes the face's size object for `pixels` the active one, creating it on first use:
+// switching a TrueType face between sizes re-runs its size program, a size object does not.
+bool ActivateSize(LoadedFace& f, int pixels) {
+    auto found = f.sizes.find(pixels);
+    if (found != f.sizes.end()) return FT_Activate_Size(found->second) == 0;
+    FT_Size size = nullptr;
+    if (FT_New_Size(f.face, &size) != 0) return false;
+    if (FT_Activate_Size(size) != 0 || FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(pixels)) != 0) {
+        FT_Done_Size(size);
+        return false;
+    }
+    f.sizes.emplace(pixels, size);
+    return true;
+}
+
+// Renders one glyph into `out`; false when FreeType cannot.
+bool Render(LoadedFace& f, int pixels, unsigned style, char32_t codePoint, StoredGlyph& out) {
+    if (!ActivateSize(f, pixels)) return false;
+    FT_UInt index = FT_Get_Char_Index(f.face, FT_ULong(codePoint));   // 0: the default glyph
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) {
+        if (index == 0 || FT_Load_Glyph(f.face, 0, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    }
+    FT_GlyphSlot slot = f.face->glyph;
+    if (style & GLYPH_BOLD) FT_GlyphSlot_Embolden(slot);
+    if (style & GLYPH_ITALIC) FT_GlyphSlot_Oblique(slot);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    Glyph& g = out.glyph;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.advance = int((slot->advance.x + 32) >> 6);
+    g.width = 0;
+    g.rows = 0;
+    out.pixels.reset();
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.width > 0 && bitmap.rows > 0 && bitmap.buffer) {
+        g.width = int(bitmap.width);
+        g.rows = int(bitmap.rows);
+        out.pixels.reset(new uint8_t[size_t(g.width) * size_t(g.rows)]);
+        int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+        for (int row = 0; row < g.rows; ++row) {
+            const uint8_t* from = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+            uint8_t* to = out.pixels.get() + size_t(row) * size_t(g.width);
+            if (levels == 255) {
+                std::memcpy(to, from, size_t(g.width));
+            } else {
+                for (int col = 0; col < g.width; ++col) to[col] = uint8_t(from[col] * 255 / levels);
+            }
+        }
+    }
+    g.coverage = out.pixels.get();
+    return true;
+}
+
+}  // namespace
+
+int OpenFace(const std::string& path, int index) {
+    CacheState& s = State();
+    for (size_t i = 0; i < s.faces.size(); ++i) {
+        if (s.faces[i]->path == path && s.faces[i]->index == index) return s.faces[i]->face ? int(i) : -1;
+    }
+    auto loaded = std::make_unique<LoadedFace>();
+    loaded->path = path;
+    loaded->index = index;
+    FT_Library library = Library();
+    if (!library || path.empty() || FT_New_Face(library, path.c_str(), index, &loaded->face) != 0 ||
+        !FT_IS_SCALABLE(loaded->face)) {
+        if (loaded->face) FT_Done_Face(loaded->face);
+        loaded->face = nullptr;
+    } else {
+        FT_Select_Charmap(loaded->face, FT_ENCODING_UNICODE);
+        FaceMetrics& m = loaded->metrics;
+        m.unitsPerEm = loaded->face->units_per_EM;
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(loaded->face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            m.winAscent = os2->usWinAscent;
+            m.winDescent = os2->usWinDescent;
+        } else {
+            m.winAscent = loaded->face->ascender;
+            m.winDescent = -loaded->face->descender;
+        }
+        if (m.unitsPerEm <= 0) m.unitsPerEm = 1000;
+        if (m.winAscent + m.winDescent <= 0) {
+            m.winAscent = m.unitsPerEm * 88 / 100;
+            m.winDescent = m.unitsPerEm - m.winAscent;
+        }
+    }
+    // The face number is kept even for a file that failed, so it is not tried again.
+    if (s.faces.size() >= 0xFFF) return -1;
+    s.faces.push_back(std::move(loaded));
+    return s.faces.back()->face ? int(s.faces.size() - 1) : -1;
+}
+
+FaceMetrics GetFaceMetrics(int face) {
+    CacheState& s = State();
+    if (face < 0 || size_t(face) >= s.faces.size()) return FaceMetrics{};
+    return s.faces[size_t(face)]->metrics;
+}
+
+const Glyph* GetGlyph(int face, int pixels, unsigned style, char32_t codePoint) {
+    CacheState& s = State();
+    if (face < 0 || size_t(face) >= s.faces.size() || !s.faces[size_t(face)]->face || pixels <= 0) return nullptr;
+    LoadedFace& f = *s.faces[size_t(face)];
+    if (!s.enabled) return Render(f, pixels, style, codePoint, s.scratch) ? &s.scratch.glyph : nullptr;
+
+    uint64_t key = GlyphKey(face, pixels, style, codePoint);
+    auto found = s.glyphs.find(key);
+    if (found != s.glyphs.end()) return &found->second.glyph;
+    StoredGlyph rendered;
+    if (!Render(f, pixels, style, codePoint, rendered)) return nullptr;
+    size_t bytes = size_t(rendered.glyph.width) * size_t(rendered.glyph.rows) + sizeof(StoredGlyph) + 32;
+    if (s.glyphBytes + bytes > GLYPH_CACHE_BUDGET) {
+        s.glyphs.clear();
+        s.glyphBytes = 0;
+    }
+    s.glyphBytes += bytes;
+    return &s.glyphs.emplace(key, std::move(rendered)).first->second.glyph;
+}
+
+void SetGlyphCacheEnabled(bool enabled) {
+    CacheState& s = State();
+    s.enabled = enabled;
+    if (!enabled) {
+        s.glyphs.clear();
+        s.glyphBytes = 0;
+    }
+}
+
+}  // namespace platform
