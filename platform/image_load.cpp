@@ -1,0 +1,81 @@
+// platform/image_load.cpp -- LoadImageA: the stock icon and cursor, and .bmp files as DIB sections
+#include "bmp_decode.h"
+#include "codepage.h"
+#include "gdi_objects.h"
+#include "win32.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uintptr_t STOCK_RESOURCE_ID = 32512;   // IDI_APPLICATION and IDC_ARROW
+
+// The system's application icon and arrow cursor exist once per process and are never
+// destroyed. They are not GDI objects: the addresses of these two bytes are their handles,
+// distinct from each other and from every table handle, non-null and the same at every call.
+char applicationIcon;
+char arrowCursor;
+
+bool IsResourceId(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
+
+// Reads and decodes one regular file; null when it cannot be opened, is not a regular file
+// (a directory of that name, a device), is not a bitmap we can read, or is not of the desired
+// size (0 takes the file's own). The file is mapped rather than read, so a large file costs no
+// copy and only the pages the decoder needs.
+HBITMAP LoadBitmapFile(const char* path, int desiredWidth, int desiredHeight) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    size_t size = size_t(info.st_size);
+    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapping == MAP_FAILED) return nullptr;
+    platform::BmpImage image;
+    const char* error = platform::DecodeBmp(static_cast<const uint8_t*>(mapping), size, &image);
+    munmap(mapping, size);
+    if (error) return nullptr;
+    bool sizeRefused = (desiredWidth != 0 && desiredWidth != image.width) ||
+                       (desiredHeight != 0 && desiredHeight != image.height);
+    if (sizeRefused) {
+        free(image.bits);
+        return nullptr;
+    }
+    // A positive height: the decoder's rows are bottom-up, as a DIB section's are.
+    return platform::GdiAdoptDibSection(image.bits, image.width, image.height);
+}
+
+}  // namespace
+
+// Called by the shell for the window class's icon and cursor, and by the game's picture loading
+// for its bitmap files. Icons and cursors: only the stock IDI_APPLICATION / IDC_ARROW with no
+// module, always the same handle (shared whether or not LR_SHARED is given: there is no
+// DestroyIcon to free a copy with). Bitmaps: only from files (LR_LOADFROMFILE; there are no
+// resources), always a 24-bit bottom-up DIB section of the file's own size, with or without
+// LR_CREATEDIBSECTION. A desired width or height other than 0 or the file's own is refused
+// with null rather than ignored, as no scaling is done. Every failure returns null.
+HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+    if (!name) return nullptr;
+    if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+        if (hInst || (fuLoad & LR_LOADFROMFILE) || !IsResourceId(name)) return nullptr;
+        if (reinterpret_cast<uintptr_t>(name) != STOCK_RESOURCE_ID) return nullptr;
+        return type == IMAGE_ICON ? static_cast<HANDLE>(&applicationIcon) : static_cast<HANDLE>(&arrowCursor);
+    }
+    if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE) || IsResourceId(name) || cx < 0 || cy < 0)
+        return nullptr;
+    // The name is code page 932, as every string the program passes; the file system here
+    // names files in UTF-8. Plain ASCII names such as "1-c.bmp" come through unchanged.
+    std::string path = platform::Cp932ToUtf8(name, strlen(name));
+    if (path.empty()) return nullptr;
+    return LoadBitmapFile(path.c_str(), cx, cy);
+}
