@@ -69,4 +69,4 @@ for stage in ${RENDER_STAGES:-1 2 3 4 5}; do
             -type TrueColor BMP3:"$out/$stage-${letter[$p]}.bmp"
     done
 done
-echo "render-pictures: wrote 15 pictures to $out"
+echo "render-pictures: stages ${RENDER_STAGES:-1 2 3 4 5} written to $out"
