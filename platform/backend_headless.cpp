@@ -1,1 +1,143 @@
-// platform/backend_headless.cpp -- the headless window backend for tests (to be written)
+// platform/backend_headless.cpp -- a window backend without a display, for tests
+//
+// Windows "open" in memory. What would be native events are injected by tests (testing.h) and
+// wait here until the message service pumps them, as a display's events would; presented
+// pictures are kept so tests can look at what reached the screen.
+
+#include "backend.h"
+#include "testing.h"
+#include "win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <vector>
+
+struct platform::NativeWindow {
+    HWND owner = nullptr;
+    int width = 0;
+    int height = 0;
+    std::string title;
+    platform::BackendShowState state = platform::BackendShowState::Hidden;
+    int presentCount = 0;
+    PlatformFrame lastFrame;
+};
+
+namespace {
+
+bool displayAvailable = true;
+std::vector<platform::NativeWindow*> openWindows;  // oldest first
+std::deque<std::function<void()>> pendingEvents;  // native events not yet pumped
+void (*idleHook)() = nullptr;
+
+platform::NativeWindow* Newest() { return openWindows.empty() ? nullptr : openWindows.back(); }
+
+// Queues a native event for the newest window; dropped when no window is open, as input to
+// no window goes nowhere.
+void Inject(std::function<void(platform::NativeWindow&)> event) {
+    platform::NativeWindow* target = Newest();
+    if (target == nullptr) return;
+    pendingEvents.push_back([target, event] {
+        for (platform::NativeWindow* w : openWindows) {
+            if (w == target) event(*w);
+        }
+    });
+}
+
+}  // namespace
+
+platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int height) {
+    if (!displayAvailable) return nullptr;
+    NativeWindow* native = new NativeWindow;
+    native->owner = owner;
+    native->width = width;
+    native->height = height;
+    openWindows.push_back(native);
+    return native;
+}
+
+void platform::BackendDestroyWindow(NativeWindow* native) {
+    for (auto it = openWindows.begin(); it != openWindows.end(); ++it) {
+        if (*it == native) {
+            openWindows.erase(it);
+            delete native;
+            return;
+        }
+    }
+}
+
+void platform::BackendSetTitle(NativeWindow* native, const char* utf8Title) { native->title = utf8Title; }
+
+void platform::BackendShow(NativeWindow* native, BackendShowState state) { native->state = state; }
+
+bool platform::BackendIsMinimized(NativeWindow* native) { return native->state == BackendShowState::Minimized; }
+
+void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+    PlatformFrame& frame = native->lastFrame;
+    frame.width = picture.width;
+    frame.height = picture.height;
+    frame.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(&frame.bgr[static_cast<size_t>(y) * picture.width * 3], SurfaceRow(picture, y),
+                    static_cast<size_t>(picture.width) * 3);
+    }
+    ++native->presentCount;
+}
+
+void platform::BackendPump() {
+    while (!pendingEvents.empty()) {
+        std::function<void()> event = std::move(pendingEvents.front());
+        pendingEvents.pop_front();
+        event();
+    }
+}
+
+void platform::BackendWaitEvent(int /*timeoutMs*/) {
+    if (!pendingEvents.empty()) return;
+    if (idleHook) {
+        idleHook();
+        return;
+    }
+    std::fprintf(stderr, "headless backend: GetMessage would wait forever, nothing can arrive\n");
+    std::abort();
+}
+
+// ---- test hooks ------------------------------------------------------------------------------
+
+void PlatformHeadlessSetDisplay(bool available) { displayAvailable = available; }
+
+void PlatformInjectKey(int sidedKey, bool down) {
+    Inject([sidedKey, down](platform::NativeWindow& w) { platform::QueueKey(w.owner, sidedKey, down, false); });
+}
+
+void PlatformInjectMouseMove(int x, int y) {
+    Inject([x, y](platform::NativeWindow& w) {
+        if (x >= 0 && y >= 0 && x < w.width && y < w.height) platform::QueueMouseMove(w.owner, x, y);
+    });
+}
+
+void PlatformInjectMouseButton(UINT message, int x, int y) {
+    Inject([message, x, y](platform::NativeWindow& w) { platform::QueueMouseButton(w.owner, message, x, y); });
+}
+
+void PlatformInjectMouseWheel(int delta) {
+    Inject([delta](platform::NativeWindow& w) { platform::QueueMouseWheel(w.owner, delta, 0, 0); });
+}
+
+void PlatformInjectCloseRequest() {
+    Inject([](platform::NativeWindow& w) { platform::QueueCloseRequest(w.owner); });
+}
+
+void PlatformSetIdleHook(void (*hook)()) { idleHook = hook; }
+
+int PlatformPresentCount() { return Newest() ? Newest()->presentCount : 0; }
+
+PlatformFrame PlatformLastPresented() { return Newest() ? Newest()->lastFrame : PlatformFrame{}; }
+
+std::string PlatformWindowTitle() { return Newest() ? Newest()->title : std::string(); }
+
+bool PlatformWindowVisible() { return Newest() && Newest()->state != platform::BackendShowState::Hidden; }
+
+bool PlatformWindowMinimized() { return Newest() && Newest()->state == platform::BackendShowState::Minimized; }

@@ -1,0 +1,69 @@
+// platform/backend.h -- between the window/message services and a window backend (SDL or headless)
+//
+// Internal to platform/. A backend owns the native side of a window: it opens it at a client
+// size, sets its title, shows or minimizes it, puts a finished picture on screen, and turns
+// native events into Win32 input messages through the Queue* functions below, which the message
+// service (messages.cpp) implements. Exactly one backend is linked into a program:
+// backend_sdl.cpp for the game, backend_headless.cpp for tests.
+#pragma once
+
+#include "gdi_objects.h"
+#include "win32.h"
+
+namespace platform {
+
+struct NativeWindow;  // the backend's own record of one window
+
+// ---- implemented by the backend --------------------------------------------------------------
+
+// Opens a hidden native window whose client area is width x height and which the user cannot
+// resize. Messages produced for it are addressed to `owner`. Null when no window can be opened
+// (no display); then nothing is left behind.
+NativeWindow* BackendCreateWindow(HWND owner, int width, int height);
+void BackendDestroyWindow(NativeWindow* native);
+void BackendSetTitle(NativeWindow* native, const char* utf8Title);
+
+enum class BackendShowState { Hidden, Normal, Minimized };
+void BackendShow(NativeWindow* native, BackendShowState state);
+bool BackendIsMinimized(NativeWindow* native);
+
+// Puts a top-down 24-bit BGR picture of the window's client size on screen at once; never waits
+// for the display's vertical retrace.
+void BackendPresent(NativeWindow* native, const Surface& picture);
+
+// Moves every waiting native event into the input queue. Never blocks.
+void BackendPump();
+
+// Blocks until a native event may be waiting (then BackendPump finds it) or timeoutMs passes;
+// a negative timeout waits without limit.
+void BackendWaitEvent(int timeoutMs);
+
+// ---- implemented by the message service, called by backends ----------------------------------
+// Every input message is stamped with the clock and goes to the back of the input queue, where
+// it waits behind posted messages (GetMessageA's documented order).
+
+// A key went down or up. `sidedKey` tells the sides apart: VK_LSHIFT/VK_RSHIFT,
+// VK_LCONTROL/VK_RCONTROL, VK_LMENU/VK_RMENU; other keys are their plain virtual-key codes.
+// The message carries the generic code (VK_SHIFT, ...) in wParam and the side in lParam as
+// Windows does (scan code for Shift, extended-key bit for the right Ctrl and Alt).
+void QueueKey(HWND window, int sidedKey, bool down, bool autoRepeat);
+
+// The pointer moved to client coordinates (x, y), which the backend has checked lie inside the
+// client area. A move still waiting in the queue is replaced instead of queuing another.
+void QueueMouseMove(HWND window, int x, int y);
+
+// WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP or WM_MBUTTONDOWN/UP at client (x, y).
+void QueueMouseButton(HWND window, UINT message, int x, int y);
+
+// Wheel movement, WHEEL_DELTA (120) a notch, positive away from the user; (x, y) in screen
+// coordinates as WM_MOUSEWHEEL carries them.
+void QueueMouseWheel(HWND window, int delta, int screenX, int screenY);
+
+// The close box or the window manager's close request: WM_SYSCOMMAND SC_CLOSE.
+void QueueCloseRequest(HWND window);
+
+// The native window was uncovered or its picture lost: the whole client area is repainted,
+// background included.
+void WindowExposed(HWND window);
+
+}  // namespace platform
