@@ -142,6 +142,9 @@ int OpenFace(const std::string& path, int index) {
             m.winAscent = loaded->face->ascender;
             m.winDescent = -loaded->face->descender;
         }
+        if (os2 && os2->version != 0xFFFF && os2->sTypoAscender - os2->sTypoDescender == m.unitsPerEm) {
+            m.emBoxTop = os2->sTypoAscender;
+        }
         if (m.unitsPerEm <= 0) m.unitsPerEm = 1000;
         if (m.winAscent + m.winDescent <= 0) {
             m.winAscent = m.unitsPerEm * 88 / 100;

@@ -25,6 +25,8 @@ struct FaceMetrics {
     int unitsPerEm = 0;
     int winAscent = 0;    // above the baseline, as the character cell counts it
     int winDescent = 0;   // below the baseline
+    int emBoxTop = -1;    // where the face's em box, as its typographic ascender and descender
+                          // span it, ends above the baseline; -1 when they span more or less
 };
 
 // Style bits of a glyph request.

@@ -23,8 +23,10 @@ namespace {
 constexpr int DEFAULT_CELL_HEIGHT = 16;
 // Cells and ems beyond this are drawn at this size: larger only exhausts memory.
 constexpr int MAX_PIXELS = 2048;
-// The MS faces put the baseline 220 of their 256 units below the top of the cell (86%),
-// and have no internal leading: the em is the whole cell.
+// The MS faces have no internal leading: the em is the whole cell, and their em box fills it,
+// 220 of their 256 units above the baseline (86%). Their IPA substitutes are drawn with their
+// own em box on that same cell: IPA puts 1802 of 2048 units of it above the baseline (88%), and
+// with the MS proportion its tallest kana and kanji would stand out of the cell by 2% of an em.
 constexpr int MS_ASCENT_UNITS = 220;
 constexpr int MS_EM_UNITS = 256;
 
@@ -77,7 +79,9 @@ void Resolve(const platform::FontData* font, FontInstance& instance) {
     if (choice.noInternalLeading || instance.face < 0) {
         instance.cellHeight = ClampPixels(height < 0 ? -height : height);
         instance.emPixels = instance.cellHeight;
-        instance.ascent = int(RoundedRatio(instance.cellHeight, MS_ASCENT_UNITS, MS_EM_UNITS));
+        platform::FaceMetrics m = platform::GetFaceMetrics(instance.face);
+        instance.ascent = m.emBoxTop > 0 ? int(RoundedRatio(instance.cellHeight, m.emBoxTop, m.unitsPerEm))
+                                         : int(RoundedRatio(instance.cellHeight, MS_ASCENT_UNITS, MS_EM_UNITS));
     } else {
         // Positive heights are cell heights (ascent + descent), negative ones em heights.
         platform::FaceMetrics m = platform::GetFaceMetrics(instance.face);
@@ -125,14 +129,17 @@ struct Pen {
     int64_t top;
 };
 
-// Blends one glyph's coverage over the destination, clipped to the surface:
-// full coverage gives exactly the text colour, none leaves the pixel as it was.
+// Blends one glyph's coverage over the destination, clipped to the surface and, as Windows
+// clips glyphs to the font's ascent and descent, to the rows of the cell: full coverage gives
+// exactly the text colour, none leaves the pixel as it was.
 void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
     const platform::Surface& s = *pen.surface;
     int64_t left = pen.x + g.left;
     int64_t top = pen.top + pen.font->ascent - g.top;
+    int64_t clipTop = std::max<int64_t>(0, pen.top);
+    int64_t clipBottom = std::min<int64_t>(s.height, pen.top + pen.font->cellHeight);
     int64_t colFirst = std::max<int64_t>(0, -left), colEnd = std::min<int64_t>(g.width, s.width - left);
-    int64_t rowFirst = std::max<int64_t>(0, -top), rowEnd = std::min<int64_t>(g.rows, s.height - top);
+    int64_t rowFirst = std::max<int64_t>(0, clipTop - top), rowEnd = std::min<int64_t>(g.rows, clipBottom - top);
     for (int64_t row = rowFirst; row < rowEnd; ++row) {
         const uint8_t* coverage = g.coverage + row * g.width;
         uint8_t* pixel = platform::SurfaceRow(s, int(top + row)) + 3 * (left + colFirst);
@@ -225,8 +232,8 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     Pen pen{surface, &font, {GetBValue(dc.textColor), GetGValue(dc.textColor), GetRValue(dc.textColor)},
             x, y};
     bool opaque = dc.bkMode == OPAQUE;
-    // Text entirely above or below the surface draws nothing (italic and bold stay in the cell).
-    if (pen.top >= surface->height || pen.top + font.cellHeight + font.emPixels <= 0) return TRUE;
+    // Text entirely above or below the surface draws nothing.
+    if (pen.top >= surface->height || pen.top + font.cellHeight <= 0) return TRUE;
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(lpString);
     size_t left = size_t(c);
