@@ -227,7 +227,7 @@ HDC GdiCreateWindowDc(HWND window, Surface* windowBuffer) {
 
 void GdiDeleteWindowDc(HDC hdc) {
     GdiObject* dc = LookupDc(hdc);
-    if (dc && dc->dc.window) FreeDc(*dc, hdc);
+    if (dc && dc->dc.target) FreeDc(*dc, hdc);
 }
 
 }  // namespace platform
@@ -247,7 +247,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 // freed now). Paint DCs belong to EndPaint and are refused.
 BOOL WINAPI DeleteDC(HDC hdc) {
     GdiObject* dc = LookupDc(hdc);
-    if (!dc || dc->dc.window) return FALSE;
+    if (!dc || dc->dc.target) return FALSE;
     FreeDc(*dc, hdc);
     return TRUE;
 }
@@ -286,7 +286,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     HGDIOBJ* slot = nullptr;
     switch (object->kind) {
     case GdiKind::Bitmap:
-        if (dc->dc.window) return nullptr;
+        if (dc->dc.target) return nullptr;
         if (h == dc->dc.bitmap) return h;
         if (object->selectedInto > 0 && !object->stock) return nullptr;
         slot = reinterpret_cast<HGDIOBJ*>(&dc->dc.bitmap);
