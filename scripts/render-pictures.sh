@@ -11,6 +11,9 @@
 # included, so each picture is composed rather than rendered whole: the base scene (every
 # difference group hidden) everywhere, and the picture's own render only inside its own boxes.
 # A variant that strays outside its picture's boxes would be cut off there: that is an error.
+# The box rects must match the game's stage table (game/stage_table.cpp, client coordinates
+# minus the picture's position); tests/unit/artwork checks the committed pictures against it
+# and that this script reproduces them byte for byte.
 # Needs rsvg-convert (librsvg2-bin) and convert (imagemagick). The output is deterministic.
 set -euo pipefail
 
