@@ -10,8 +10,8 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   # the two Japanese faces the game draws its texts in
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
-  # test and benchmark harnesses
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # the loader's fuzz target (libFuzzer with sanitizers)
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
