@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -137,6 +138,8 @@ TEST_F(LoadImageFile, WhatCannotBeReadAsABitmapGivesNull) {
     fs::create_directory(dir / "folder.bmp");
     std::string folder = (dir / "folder.bmp").string();
     std::string missing = (dir / "missing.bmp").string();
+    std::string fifo = (dir / "fifo.bmp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* what;
         const char* name;
@@ -146,6 +149,7 @@ TEST_F(LoadImageFile, WhatCannotBeReadAsABitmapGivesNull) {
         {"missing file", missing.c_str(), IMAGE_BITMAP, FILE_FLAGS},
         {"directory of that name", folder.c_str(), IMAGE_BITMAP, FILE_FLAGS},
         {"zero-byte file", zero.c_str(), IMAGE_BITMAP, FILE_FLAGS},
+        {"named pipe (no writer: reading it would wait for ever)", fifo.c_str(), IMAGE_BITMAP, FILE_FLAGS},
         {"truncated file", truncated.c_str(), IMAGE_BITMAP, FILE_FLAGS},
         {"huge dimensions in a tiny file", huge.c_str(), IMAGE_BITMAP, FILE_FLAGS},
         {"bitmap resource (there are none)", good.c_str(), IMAGE_BITMAP, LR_CREATEDIBSECTION},
