@@ -33,9 +33,25 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // the screen saver may start, as on Windows
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "nubirateo");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    videoStarted = true;
-    return true;
+    // A driver asked for by name is used as asked. Otherwise only drivers of a real display
+    // are tried, and only when that display is named: left to itself SDL would end up in its
+    // offscreen driver with no display, and run an invisible game instead of failing.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (requested && requested[0]) {
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return videoStarted;
+    }
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* candidates[2];
+    int count = 0;
+    if (display && display[0]) candidates[count++] = "x11";
+    if (wayland && wayland[0]) candidates[count++] = "wayland";
+    for (int i = 0; i < count && !videoStarted; ++i) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    return videoStarted;
 }
 
 platform::NativeWindow* Find(Uint32 id) {

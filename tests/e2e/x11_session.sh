@@ -2,7 +2,7 @@
 #
 # Source it from a test script:
 #     . "$(dirname "$0")/x11_session.sh"
-#     x11_start                      # Xvfb on a free display + openbox; exports DISPLAY
+#     x11_start                      # Xvfb on a display of its own + openbox; exports DISPLAY
 #     x11_launch "$GAME" "$PICTURES" # starts the program in the background; sets GAME_PID
 #     win=$(x11_wait_window)         # waits for its window (class nubirateo), prints the id
 #     x11_click "$win" 320 240       # press held across at least two 50 ms frames
@@ -35,29 +35,20 @@ x11_cleanup() {
 trap x11_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# x11_start [WIDTHxHEIGHT]: starts Xvfb on the first free display from :90 and openbox on it.
+# x11_start [WIDTHxHEIGHT]: starts Xvfb on a display it picks itself (-displayfd, so sessions
+# started at the same time never share one) and openbox on it; exports DISPLAY.
 x11_start() {
-    local size=${1:-1024x768} n tries
+    local size=${1:-1024x768} tries number=
     X11_TMP=$(mktemp -d)
-    for ((n = 90; n < 190; n++)); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$X11_TMP/xvfb.log" 2>&1 &
-        local xpid=$!
-        for ((tries = 0; tries < 100; tries++)); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then break; fi
-            kill -0 "$xpid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if kill -0 "$xpid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-            X11_PIDS+=("$xpid")
-            export DISPLAY=":$n"
-            break
-        fi
-        kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null   # display taken meanwhile: next one
-    done
-    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    mkfifo "$X11_TMP/displayfd"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
+        >"$X11_TMP/xvfb.log" 2>&1 &
+    X11_PIDS+=("$!")
+    read -r -t 10 number <"$X11_TMP/displayfd"
+    if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
         x11_log "could not start Xvfb"; cat "$X11_TMP/xvfb.log" >&2; return 1
     fi
+    export DISPLAY=":$number"
     openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
     X11_PIDS+=("$!")
     for ((tries = 0; tries < 100; tries++)); do

@@ -1,0 +1,67 @@
+#!/bin/bash
+# tests/e2e/window.sh -- the real program in a real X window: size, Escape, close box, no display
+#
+# Usage: window.sh PROGRAM PICTURE_DIR CASE, CASE one of size, escape, close, nodisplay.
+set -u
+program=$1
+pictures=$2
+case_name=$3
+. "$(dirname "$0")/x11_session.sh"
+
+fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
+
+start_game() {
+    x11_start || fail "no X session"
+    x11_launch "$program" "$pictures"
+    window=$(x11_wait_window nubirateo 15) || fail "the game window did not appear"
+    sleep 0.3   # a few frames
+}
+
+case "$case_name" in
+size)
+    start_game
+    size=$(x11_client_size "$window")
+    [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
+    xdotool windowsize "$window" 800 600 >/dev/null 2>&1
+    sleep 0.5
+    size=$(x11_client_size "$window")
+    [ "$size" = 640x480 ] || fail "after a resize request the client area is $size, expected 640x480"
+    x11_screenshot "$window" window_size >/dev/null || fail "no screenshot"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself"
+    ;;
+escape)
+    start_game
+    x11_key "$window" Escape
+    x11_wait_exit "$GAME_PID" 10
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "Escape ended the program with exit code $rc, expected 0"
+    ;;
+close)
+    start_game
+    x11_close "$window" || fail "wmctrl could not send the close request"
+    x11_wait_exit "$GAME_PID" 10
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "the close request ended the program with exit code $rc, expected 0"
+    ;;
+nodisplay)
+    X11_TMP=$(mktemp -d)
+    for display in unset ":4711"; do
+        if [ "$display" = unset ]; then
+            (unset DISPLAY WAYLAND_DISPLAY; cd "$pictures" && exec timeout 10 "$program") \
+                >"$X11_TMP/out" 2>"$X11_TMP/err"
+        else
+            (unset WAYLAND_DISPLAY; cd "$pictures" && DISPLAY=$display exec timeout 10 "$program") \
+                >"$X11_TMP/out" 2>"$X11_TMP/err"
+        fi
+        rc=$?
+        [ "$rc" -eq 1 ] || fail "with DISPLAY $display the exit code is $rc, expected 1"
+        lines=$(wc -l <"$X11_TMP/err")
+        grep -q '^nubirateo: .*window' "$X11_TMP/err" && [ "$lines" -eq 1 ] ||
+            fail "with DISPLAY $display standard error should be one line naming the failure, got: $(cat "$X11_TMP/err")"
+    done
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"
