@@ -344,6 +344,8 @@ TEST(Playthrough, FromTheFirstFrameToTheCloseWithPictures) {
     WriteAllFixtures();
     ResetProgram();
     ASSERT_EQ(canvases[BACK_BUFFER].width, 640);
+    // Drawing positions survive re-creation; the loading copies each picture to (0, 0) anyway.
+    for (Canvas& canvas : canvases) canvas.MoveTo(7, 9);
 
     PlayTitleAndRules();
     ASSERT_FALSE(HasFatalFailure());

@@ -71,6 +71,20 @@ TEST_F(GameScreens, FrameLeavesNoGdiObjectsBehind) {
     EXPECT_EQ(PlatformLiveGdiObjectCount(), afterLoading);
 }
 
+TEST(GameWindow, TitleReadsTheGameNameFromTheFirstFrameOn) {
+    TemporaryWorkingDirectory folder;
+    ResetProgram();
+    static char moduleMarker;
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleMarker);
+    ASSERT_NE(RegisterGameClass(instance), 0);
+    ASSERT_TRUE(CreateGameWindow(instance, SW_SHOWNORMAL));
+    EXPECT_EQ(PlatformWindowTitle(), "");
+    Step(0, 0, false);
+    EXPECT_EQ(PlatformWindowTitle(), reinterpret_cast<const char*>(u8"ヌビラテオ"));
+    DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+}
+
 // ---- title and rules -------------------------------------------------------------------------
 
 TEST_F(GameScreens, HeldButtonClicksOnceAndOnlyWhereItWentDown) {
