@@ -1,6 +1,7 @@
 // tests/unit/game/screens_test.cpp -- the frame driver, title, rules, play, clear and ending edge cases
 #include "game_harness.h"
 
+#include <fstream>
 #include <set>
 #include <tuple>
 
@@ -69,6 +70,26 @@ TEST_F(GameScreens, FrameLeavesNoGdiObjectsBehind) {
     Replay(Click(150, 150));
     for (int frame = 0; frame < 5; ++frame) Step(0, 0, false);
     EXPECT_EQ(PlatformLiveGdiObjectCount(), afterLoading);
+}
+
+TEST(GamePictures, UnreadableFilesLeaveTheirPicturesBlackAndTheOthersLoad) {
+    TemporaryWorkingDirectory folder;
+    std::ofstream("1-c.bmp", std::ios::binary) << "BM this is no picture";
+    std::filesystem::create_directory("1-l.bmp");
+    std::ofstream("1-r.bmp", std::ios::binary).flush();   // zero bytes
+    WriteFixtureBmp("2-c.bmp", 4, 200, 200);
+    ResetProgram();
+    EXPECT_EQ(Step(0, 0, false), 0);
+    for (int slot : {1, 2, 3, 5}) {
+        EXPECT_EQ(canvases[slot].width, 2000) << "slot " << slot;
+        EXPECT_EQ(canvases[slot].height, 480) << "slot " << slot;
+    }
+    EXPECT_EQ(canvases[4].width, 200);
+    EXPECT_EQ(PixelOf(canvases[4], 10, 20), FixtureColour(4, 10, 20));
+    gameState.mode = MODE_PLAY;
+    Step(0, 0, false);
+    EXPECT_EQ(MaxChannel(15, 130, 625, 320), 0) << "stage 1's pictures are black";
+    EXPECT_EQ(PlatformLiveGdiObjectCount(), CANVAS_COUNT * 5) << "failed loads leave nothing behind";
 }
 
 TEST(GameWindow, TitleReadsTheGameNameFromTheFirstFrameOn) {
