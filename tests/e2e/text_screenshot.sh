@@ -1,0 +1,45 @@
+#!/bin/bash
+# tests/e2e/text_screenshot.sh -- text drawn in a real window matches the reference picture
+#
+# Usage: text_screenshot.sh TEXT_WINDOW_PROGRAM REFERENCE_PNG [--update]
+# Starts the program in a throw-away X session, checks the title the window manager sees
+# ("ヌビラテオ", as UTF-8), takes a screenshot of the client area and compares it with the
+# reference. Antialiased edges may differ a little between FreeType builds: a pixel counts as
+# different only when a channel is more than 25% off, and up to PIXEL_BUDGET such pixels pass.
+# --update writes the screenshot as the new reference instead (look at it before committing).
+set -u
+program=$1
+reference=$2
+mode=${3:-}
+PIXEL_BUDGET=${PIXEL_BUDGET:-150}
+. "$(dirname "$0")/x11_session.sh"
+
+fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
+
+x11_start || fail "no X session"
+x11_launch "$program" .
+window=$(x11_wait_window "$(basename "$program")" 15) || fail "the text window did not appear"
+sleep 0.5   # mapped, painted and presented
+
+title=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
+expected_title='_NET_WM_NAME(UTF8_STRING) = "ヌビラテオ"'
+[ "$title" = "$expected_title" ] || fail "window title: expected $expected_title, got $title"
+
+size=$(x11_client_size "$window")
+[ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
+shot=$(x11_screenshot "$window" text_screenshot) || fail "no screenshot"
+
+if [ "$mode" = --update ]; then
+    convert "$shot" -strip "$reference" || fail "could not write $reference"
+    echo "reference written: $reference"
+    exit 0
+fi
+[ -f "$reference" ] || fail "no reference picture $reference (run with --update once)"
+diff_png="$ARTIFACT_DIR/text_screenshot_diff.png"
+different=$(compare -metric AE -fuzz 25% "$reference" "$shot" "$diff_png" 2>&1 >/dev/null)
+case "$different" in
+    '' | *[!0-9]*) fail "compare could not compare $reference with $shot: $different" ;;
+esac
+[ "$different" -le "$PIXEL_BUDGET" ] ||
+    fail "$different pixels differ from the reference (at most $PIXEL_BUDGET may); see $shot and $diff_png"
+echo "text screenshot: $different pixels differ (budget $PIXEL_BUDGET), title $title"
