@@ -31,6 +31,7 @@ bool displayAvailable = true;
 std::vector<platform::NativeWindow*> openWindows;  // oldest first
 std::deque<std::function<void()>> pendingEvents;  // native events not yet pumped
 void (*idleHook)() = nullptr;
+void (*pumpHook)() = nullptr;
 
 platform::NativeWindow* Newest() { return openWindows.empty() ? nullptr : openWindows.back(); }
 
@@ -87,6 +88,7 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
 }
 
 void platform::BackendPump() {
+    if (pumpHook) pumpHook();
     while (!pendingEvents.empty()) {
         std::function<void()> event = std::move(pendingEvents.front());
         pendingEvents.pop_front();
@@ -131,6 +133,8 @@ void PlatformInjectCloseRequest() {
 }
 
 void PlatformSetIdleHook(void (*hook)()) { idleHook = hook; }
+
+void PlatformSetPumpHook(void (*hook)()) { pumpHook = hook; }
 
 int PlatformPresentCount() { return Newest() ? Newest()->presentCount : 0; }
 

@@ -41,6 +41,9 @@ void PlatformInjectMouseButton(UINT message, int x, int y);
 void PlatformInjectMouseWheel(int delta);
 // The close box.
 void PlatformInjectCloseRequest();
+// Called at every look at the queue, before the pending input is taken in: a test can let time
+// pass or give input there, as if it arrived while the program was busy. Null removes it.
+void PlatformSetPumpHook(void (*hook)());
 // Called when GetMessage would have to wait with nothing that could ever arrive; it may inject
 // input. Without one, such a wait ends the test program with a message instead of hanging it.
 void PlatformSetIdleHook(void (*hook)());
@@ -57,3 +60,8 @@ PlatformFrame PlatformLastPresented();
 std::string PlatformWindowTitle();
 bool PlatformWindowVisible();
 bool PlatformWindowMinimized();
+
+// ---- windows (platform/window.cpp) ------------------------------------------------------------
+// Destroys every window and forgets every registered class, so one test program can start the
+// program's set-up again and again.
+void PlatformResetWindows();

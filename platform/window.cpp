@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "codepage.h"
 #include "gdi_objects.h"
+#include "testing.h"
 #include "window_table.h"
 #include "win32.h"
 
@@ -423,3 +424,11 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 
 // Called by backends when the native picture was lost (uncovered, restored).
 void platform::WindowExposed(HWND window) { InvalidateRect(window, nullptr, TRUE); }
+
+// Called by tests between runs of the program's set-up.
+void PlatformResetWindows() {
+    for (WindowRecord& record : windows) {
+        if (record.live) DestroyWindow(record.handle);
+    }
+    classes.clear();
+}
