@@ -94,33 +94,50 @@ sleep 0.3
 f=$(shot 04-title-again)
 expect_pixel "$f" 250 280 255,255,255 "back on the title"
 
-# Start, then every stage.
+# after_last_press SECONDS: sleeps until that long after the last find's press.
+after_last_press() {
+    sleep "$(awk -v t="$(since "$last_press")" -v s="$1" 'BEGIN { r = s - t; printf "%.3f", (r > 0 ? r : 0) }')"
+}
+
+# wait_for_stage STAGE NAME: waits (up to 5 s) for the stage's play screen, undimmed, and saves it
+# as NAME; prints the file.
+wait_for_stage() {
+    local tries file
+    for ((tries = 0; tries < 25; tries++)); do
+        file=$(shot "$2")
+        if [ "$(brightest "$file" 250 30 200 30)" -eq 255 ] && [ "$(brightest "$file" 130 400 500 30)" -eq 255 ]; then
+            echo "$file"; return 0
+        fi
+        sleep 0.2
+    done
+    fail "stage $1: no play screen with its heading and remaining line"
+}
+
+# Start, then every stage: each difference clicked once, then the clear sequence, which lasts
+# 141 frames (7.05 s) from the frame of the last find.
 press 320 305
 for stage in 1 2 3 4 5; do
-    sleep 0.4
-    f=$(shot "$(printf '%02d' $((3 + 2 * stage)))-stage-$stage")
-    expect_bright "$f" 250 30 200 30 255 "stage $stage heading"
-    expect_bright "$f" 130 400 500 30 255 "stage $stage remaining line"
+    f=$(wait_for_stage "$stage" "$(printf '%02d' $((3 + 2 * stage)))-stage-$stage")
     read -r -a spots <<<"${STAGE_CLICKS[stage - 1]}"
     for d in 0 1 2; do
         press "${spots[2 * d]}" "${spots[2 * d + 1]}"
     done
     last_press=$PRESSED_AT
-    sleep 1.5
+    after_last_press 1.5
     f=$(shot "$(printf '%02d' $((4 + 2 * stage)))-stage-$stage-clear")
     expect_dark "$f" 0 0 640 250 105 "stage $stage dimmed above the rising text"
     expect_bright "$f" 100 0 540 480 255 "stage $stage clear text"
-    # The sequence lasts 141 frames (7.05 s) from the frame of the last find.
-    sleep "$(awk -v t="$(since "$last_press")" 'BEGIN { r = 7.6 - t; printf "%.3f", (r > 0 ? r : 0) }')"
+    [ "$stage" -lt 5 ] && after_last_press 7.3
 done
 
-# The ending: the roll rises for 27.5 s, then "完" holds for 1.3 s and the program closes.
-sleep 8
+# The ending begins 7.05 s after the last find: the roll rises for 27.5 s, then "完" holds for
+# 1.3 s (frames 551 to 576) and the program closes, 35.8 s after the last find.
+after_last_press 16
 f=$(shot 15-ending)
 expect_bright "$f" 0 0 640 480 255 "ending roll"
 peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$GAME_PID/status" 2>/dev/null)
 echo "peak resident memory of the game: ${peak_kb:-?} kB"
-sleep 19
+after_last_press 34.8
 f=$(shot 16-ending-end)
 expect_bright "$f" 290 200 60 60 255 "the final mark"
 expect_dark "$f" 0 0 640 190 0 "nothing above the final mark"
