@@ -10,6 +10,7 @@
 #include "window_table.h"
 #include "win32.h"
 
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -288,6 +289,15 @@ void platform::DiscardMessagesFor(HWND window) {
             ++it;
         }
     }
+}
+
+void platform::ResetMessageQueue() {
+    postedMessages.clear();
+    inputMessages.clear();
+    quitPending = false;
+    quitCode = 0;
+    std::memset(retrievedKeys, 0, sizeof retrievedKeys);
+    std::memset(queuedKeys, 0, sizeof queuedKeys);
 }
 
 extern "C" {

@@ -62,6 +62,6 @@ bool PlatformWindowVisible();
 bool PlatformWindowMinimized();
 
 // ---- windows (platform/window.cpp) ------------------------------------------------------------
-// Destroys every window and forgets every registered class, so one test program can start the
-// program's set-up again and again.
+// Destroys every window, forgets every registered class, and empties the message queue and the
+// key state, so one test program can start the program's set-up again and again.
 void PlatformResetWindows();

@@ -431,4 +431,5 @@ void PlatformResetWindows() {
         if (record.live) DestroyWindow(record.handle);
     }
     classes.clear();
+    platform::ResetMessageQueue();
 }

@@ -21,6 +21,9 @@ HWND WindowNeedingPaint(HWND filter);
 // Drops every queued message addressed to a window that is being destroyed.
 void DiscardMessagesFor(HWND window);
 
+// Empties the queue and forgets the key state, quit request included (for tests' resets).
+void ResetMessageQueue();
+
 // ---- clock (timer.cpp) ---------------------------------------------------------------------------
 
 // The monotonic millisecond clock, never replaced by tests: the time stamp of messages.
