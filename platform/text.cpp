@@ -129,6 +129,22 @@ struct Pen {
     int64_t top;
 };
 
+inline void BlendPixel(uint8_t* pixel, const uint8_t* rgb, unsigned a) {
+    if (a == 0) return;
+    if (a == 255) {
+        std::memcpy(pixel, rgb, 3);
+        return;
+    }
+    // x / 255 rounded, exact for every x up to 255 x 255, in shifts.
+    unsigned inverse = 255 - a;
+    unsigned b = pixel[0] * inverse + rgb[0] * a + 128;
+    unsigned g = pixel[1] * inverse + rgb[1] * a + 128;
+    unsigned r = pixel[2] * inverse + rgb[2] * a + 128;
+    pixel[0] = uint8_t((b + (b >> 8)) >> 8);
+    pixel[1] = uint8_t((g + (g >> 8)) >> 8);
+    pixel[2] = uint8_t((r + (r >> 8)) >> 8);
+}
+
 // Blends one glyph's coverage over the destination, clipped to the surface and, as Windows
 // clips glyphs to the font's ascent and descent, to the rows of the cell: full coverage gives
 // exactly the text colour, none leaves the pixel as it was.
@@ -143,19 +159,19 @@ void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
     for (int64_t row = rowFirst; row < rowEnd; ++row) {
         const uint8_t* coverage = g.coverage + row * g.width;
         uint8_t* pixel = platform::SurfaceRow(s, int(top + row)) + 3 * (left + colFirst);
-        for (int64_t col = colFirst; col < colEnd; ++col, pixel += 3) {
-            unsigned a = coverage[col];
-            if (a == 0) continue;
-            if (a == 255) {
-                pixel[0] = pen.rgb[0];
-                pixel[1] = pen.rgb[1];
-                pixel[2] = pen.rgb[2];
+        int64_t col = colFirst;
+        // Eight pixels at a time where the coverage is all empty or all full: most of a glyph's box.
+        for (; col + 8 <= colEnd; col += 8, pixel += 24) {
+            uint64_t eight;
+            std::memcpy(&eight, coverage + col, 8);
+            if (eight == 0) continue;
+            if (eight == ~uint64_t(0)) {
+                for (int i = 0; i < 8; ++i) std::memcpy(pixel + 3 * i, pen.rgb, 3);
                 continue;
             }
-            for (int channel = 0; channel < 3; ++channel) {
-                pixel[channel] = uint8_t((pixel[channel] * (255 - a) + pen.rgb[channel] * a + 127) / 255);
-            }
+            for (int i = 0; i < 8; ++i) BlendPixel(pixel + 3 * i, pen.rgb, coverage[col + i]);
         }
+        for (; col < colEnd; ++col, pixel += 3) BlendPixel(pixel, pen.rgb, coverage[col]);
     }
 }
 
