@@ -70,6 +70,8 @@ int64_t RoundedRatio(int64_t value, int64_t numerator, int64_t denominator) {
     return (value * numerator + denominator / 2) / denominator;
 }
 
+// Called by InstanceFor on a font's first draw: which face file, and the em, cell and ascent in
+// pixels that the requested height gives in it.
 void Resolve(const platform::FontData* font, FontInstance& instance) {
     const char* faceName = font ? font->face : "";
     int64_t height = font ? font->height : 0;
@@ -102,7 +104,8 @@ void Resolve(const platform::FontData* font, FontInstance& instance) {
     instance.lookupGeneration = State().lookupGeneration;
 }
 
-// The resolved form of a font (null: the DC's font is gone; the default font is used).
+// Called by TextOutA: the resolved form of a font, remembered in the font object itself so that
+// later lines in the same font skip even the look-up (null: no font; the default one is used).
 FontInstance& InstanceFor(platform::FontData* font) {
     TextState& s = State();
     if (font && font->rendering) {

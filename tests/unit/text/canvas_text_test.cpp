@@ -110,8 +110,9 @@ TEST_F(CanvasText, FormattedLineIsCutAtACharacterBoundary) {
         canvas.MoveTo(0, 10);
         canvas.SetFont(MINCHO, 12);
         canvas.Print((c.prefix + kana.substr(0, 2 * c.keptKana)).c_str());
-        EXPECT_TRUE(got == Pixels()) << "expected the line cut to " << std::strlen(c.prefix) + 2 * c.keptKana
-                                     << " bytes";
+        EXPECT_TRUE(got == Pixels()) << "expected the drawing of the line cut to "
+                                     << std::strlen(c.prefix) + 2 * c.keptKana
+                                     << " bytes, got another (half a character kept or dropped?)";
         EXPECT_EQ(canvas.y, 22);
     }
 }

@@ -202,6 +202,30 @@ TEST(TextFonts, UnknownFacesStillDraw) {
     EXPECT_EQ(latin.Pixels(), native.Pixels());
 }
 
+TEST(TextFonts, BoldIsHeavierItalicLeansAndBothStayInTheirCells) {
+    auto ink = [](int weight, DWORD italic, Box* box) {
+        TextSurface s(300, 60);
+        std::vector<uint8_t> blank = s.Pixels();
+        HFONT font = CreateFontA(30, 0, 0, 0, weight, italic, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, 0x31, GOTHIC);
+        HGDIOBJ previous = SelectObject(s.dc, font);
+        SetTextColor(s.dc, RGB(255, 255, 255));
+        TextOutA(s.dc, 10, 10, "済ヌ", 4);
+        SelectObject(s.dc, previous);
+        DeleteObject(font);
+        *box = ChangedBox(s, blank);
+        return ChangedCount(s, blank);
+    };
+    Box normal, bold, italic;
+    int normalInk = ink(FW_NORMAL, FALSE, &normal);
+    EXPECT_GT(ink(FW_BOLD, FALSE, &bold), normalInk + normalInk / 10);
+    ink(FW_NORMAL, TRUE, &italic);
+    EXPECT_GT(italic.right, normal.right);   // the tops of the glyphs lean to the right
+    for (const Box& b : {normal, bold, italic}) {
+        EXPECT_GE(b.top, 10) << Describe(b);
+        EXPECT_LE(b.bottom, 40) << Describe(b);
+    }
+}
+
 TEST(TextFonts, WithoutAnyFontFileNothingIsDrawn) {
     PlatformSetFontsUnavailable(true);
     TextSurface s(400, 60);
