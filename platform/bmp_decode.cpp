@@ -1,9 +1,9 @@
 // platform/bmp_decode.cpp -- the .bmp decoder behind LoadImageA: headers, palettes, bit fields, RLE
 //
 // Written out in full rather than handed to SDL_LoadBMP_RW. Checked against the public BMP
-// suite, SDL 2.26 misreads a fifth of the good files (every 16-bit one comes out with other
-// colour values than the reference, and 32-bit files with bit fields in an order of no SDL
-// format are refused), gives RLE pixels that the file skips palette colour 0, refuses a whole
+// suite, SDL 2.26 misreads 5 of its 27 good files (all four 16-bit ones come out with other
+// colour values than the references, and 32-bit bit fields in an order of no SDL format are
+// refused), gives RLE pixels that the file skips palette colour 0, refuses a whole
 // picture for one palette index out of range, and treats the unused byte of 32-bit pixels as
 // alpha. Once the header is validated here (sizes, offsets, bounds, masks), what SDL would
 // still do is a few dozen lines of row copying, and code of our own is also code that the
