@@ -75,7 +75,8 @@ void BM_LoadImageFile(benchmark::State& state) {
     char path[] = "/tmp/bench-bmp-XXXXXX";
     int fd = mkstemp(path);
     std::vector<uint8_t> file = Picture(24, bmpfixture::RGB_);
-    if (fd < 0 || write(fd, file.data(), file.size()) != ssize_t(file.size())) state.SkipWithError("no temp file");
+    if (fd < 0 || write(fd, file.data(), file.size()) != ssize_t(file.size()))
+        state.SkipWithError("no temp file");
     close(fd);
     for (auto _ : state) {
         HANDLE bitmap = LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);

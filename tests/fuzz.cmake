@@ -11,7 +11,8 @@ target_include_directories(bmp_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(FUZZ_CLANGXX)
   set(BMP_FUZZER ${CMAKE_CURRENT_BINARY_DIR}/bmp_fuzz)
-  set(BMP_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmp_fuzz.cpp ${CMAKE_SOURCE_DIR}/platform/bmp_decode.cpp)
+  set(BMP_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmp_fuzz.cpp
+                       ${CMAKE_SOURCE_DIR}/platform/bmp_decode.cpp)
   add_custom_command(
     OUTPUT ${BMP_FUZZER}
     COMMAND ${FUZZ_CLANGXX} -std=c++20 -O1 -g -fno-omit-frame-pointer

@@ -22,7 +22,9 @@ uint32_t PixelAt(const BmpImage& image, int x, int y) {
 struct Decoded {
     const char* error = nullptr;
     BmpImage image;
-    explicit Decoded(const std::vector<uint8_t>& bytes) { error = DecodeBmp(bytes.data(), bytes.size(), &image); }
+    explicit Decoded(const std::vector<uint8_t>& bytes) {
+        error = DecodeBmp(bytes.data(), bytes.size(), &image);
+    }
     ~Decoded() { free(image.bits); }
 };
 
@@ -82,7 +84,8 @@ TEST(BmpDecode, EveryTruncationOfAGoodFileIsHandled) {
             if (decoded.error || runLength) continue;
             ASSERT_EQ(decoded.image.width, whole.image.width);
             ASSERT_EQ(decoded.image.height, whole.image.height);
-            EXPECT_EQ(memcmp(decoded.image.bits, whole.image.bits, size_t(whole.image.stride) * whole.image.height), 0)
+            size_t bytes = size_t(whole.image.stride) * whole.image.height;
+            EXPECT_EQ(memcmp(decoded.image.bits, whole.image.bits, bytes), 0)
                 << "loaded other pixels from the first " << length << " bytes";
         }
     }

@@ -39,7 +39,8 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
 inline std::vector<uint8_t> Build(const Spec& s) {
     uint32_t headerSize = s.core ? 12 : 40;
     uint32_t entrySize = s.core ? 3 : 4;
-    uint32_t dataStart = 14 + headerSize + 4 * uint32_t(s.masks.size()) + entrySize * uint32_t(s.palette.size());
+    uint32_t dataStart =
+        14 + headerSize + 4 * uint32_t(s.masks.size()) + entrySize * uint32_t(s.palette.size());
     uint32_t offBits = s.offBits < 0 ? dataStart : uint32_t(s.offBits);
     std::vector<uint8_t> out;
     out.push_back('B');

@@ -75,7 +75,8 @@ TEST(BmpSuite, EveryGoodFileMatchesItsReferencePixelForPixel) {
         if (!entry.file.starts_with("g/")) continue;
         SCOPED_TRACE(entry.file);
         // Pixel density is ignored when loading: the file's own pixels are compared.
-        std::string referenceName = entry.file == "g/pal8nonsquare.bmp" ? "pal8nonsquare-e.png" : entry.reference;
+        std::string referenceName =
+            entry.file == "g/pal8nonsquare.bmp" ? "pal8nonsquare-e.png" : entry.reference;
         Reference reference;
         ASSERT_TRUE(ReadPng(SUITE / "reference" / referenceName, &reference)) << referenceName;
         std::vector<uint8_t> bytes = ReadFile(SUITE / entry.file);

@@ -185,7 +185,8 @@ TEST(LoadImageStock, ApplicationIconAndArrowCursorAreSharedNonNullHandles) {
     // Other resources, or any from a module, do not exist.
     EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(32513), IMAGE_ICON, 0, 0, flags), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(32513), IMAGE_CURSOR, 0, 0, flags), nullptr);
-    EXPECT_EQ(LoadImageA(reinterpret_cast<HINSTANCE>(0x400000), IDI_APPLICATION, IMAGE_ICON, 0, 0, flags), nullptr);
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(0x400000);
+    EXPECT_EQ(LoadImageA(module, IDI_APPLICATION, IMAGE_ICON, 0, 0, flags), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, IDI_APPLICATION, IMAGE_BITMAP, 0, 0, flags), nullptr);
 }
 
