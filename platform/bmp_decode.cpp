@@ -203,7 +203,10 @@ const char* DecodeRows(const uint8_t* data, size_t size, const Layout& layout, B
         uint8_t* dst = image->bits + size_t(memoryRow) * image->stride;
         int w = layout.width;
         switch (layout.bitCount) {
-        case 1: case 4: case 8: {
+        case 8:
+            for (int x = 0; x < w; ++x) memcpy(dst + 3 * x, layout.palette[src[x]], 3);
+            break;
+        case 1: case 4: {
             int bits = layout.bitCount, perByte = 8 / bits, mask = (1 << bits) - 1;
             for (int x = 0; x < w; ++x) {
                 int shift = 8 - bits * (x % perByte + 1);
