@@ -82,7 +82,8 @@ void BlendRowScalar(uint8_t* d, const uint8_t* s, int64_t pixels, const BlendPar
 // no scalar loop: where that block overlaps the others it stores the same values. Where the
 // target can pick a function version at load time, the functions over all rows of a transfer
 // come in an AVX2 version besides the baseline one (one choice per transfer, not per row).
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// CANVAS_BASELINE_PIXEL_LOOPS builds the baseline version alone, so tests can check it too.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(CANVAS_BASELINE_PIXEL_LOOPS)
 #define PIXEL_LOOP_VERSIONS __attribute__((target_clones("avx2", "default")))
 #else
 #define PIXEL_LOOP_VERSIONS
@@ -238,13 +239,16 @@ PIXEL_INLINE void KeyBlock(uint8_t* __restrict d, const uint8_t* __restrict s, c
 
 PIXEL_INLINE void AlphaKeyBlock(uint8_t* __restrict d, const uint8_t* __restrict s, const Patterns& patterns,
                                 const uint8_t key[3], uint16_t alpha, uint16_t inverse) {
-    uint8_t blended[KEY_BLOCK];
-    for (int q = 0; q < KEY_BLOCK; q++) blended[q] = uint8_t(uint16_t(d[q] * inverse + s[q] * alpha) >> 8);
-    if (!ScanKey(s, patterns).anyByte) {
-        std::memcpy(d, blended, KEY_BLOCK);
-    } else {
-        for (int q = 0; q < KEY_BLOCK; q += SMALL_BLOCK) SelectUnkeyed(d + q, s + q, blended + q, key, false);
+    auto blend = [=](uint8_t x, uint8_t y) { return uint8_t(uint16_t(x * inverse + y * alpha) >> 8); };
+    KeyScan scan = ScanKey(s, patterns);
+    if (scan.allBytes) return;  // every pixel matches the key in every byte, so in one at least
+    if (!scan.anyByte) {
+        for (int q = 0; q < KEY_BLOCK; q++) d[q] = blend(d[q], s[q]);
+        return;
     }
+    uint8_t blended[KEY_BLOCK];
+    for (int q = 0; q < KEY_BLOCK; q++) blended[q] = blend(d[q], s[q]);
+    for (int q = 0; q < KEY_BLOCK; q += SMALL_BLOCK) SelectUnkeyed(d + q, s + q, blended + q, key, false);
 }
 
 // Each row's 32-pixel blocks, the last one overlapping as EachByte does; `alphaKey` picks the mode.

@@ -365,12 +365,12 @@ TEST(RectangleDrawing, OutlineWithPenFillWithBrushRightAndBottomExclusive) {
 // Destination pixel (X, Y) after copying the block: the marked source pixel it came from, when
 // it lies in the block and in the source; else unchanged (black).
 Bgr ExpectedCopy(int X, int Y, int x, int y, int cx, int cy, int x1, int y1, int sourceWidth, int sourceHeight) {
-    int i = X - x, j = Y - y;
-    int sx = x1 + i, sy = y1 + j;
+    int64_t i = int64_t(X) - x, j = int64_t(Y) - y;
+    int64_t sx = x1 + i, sy = y1 + j;
     if (i < 0 || j < 0 || i >= cx || j >= cy || sx < 0 || sy < 0 || sx >= sourceWidth || sy >= sourceHeight) {
         return Bgr{0, 0, 0};
     }
-    return Mark(sx, sy);
+    return Mark(int(sx), int(sy));
 }
 
 TEST(BitBltCopy, ClippedToBothSurfacesInEveryOrientation) {
