@@ -19,12 +19,15 @@ constexpr size_t PRINT_FORMAT_BUFFER = 128;
 
 bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
-// Length of the longest prefix of `text` of at most `room` bytes that does not split a code
-// page 932 double-byte character. A lead byte right before the NUL counts as one character.
+// Length of the longest prefix of `text` of at most `room` bytes made of whole code page 932
+// characters: a double-byte character is never split, and a lead byte with no trail byte after it
+// (the end of a truncated line) is not kept.
 size_t PrefixAtCharBoundary(const char* text, size_t room) {
     size_t length = 0;
     while (text[length] != '\0') {
-        size_t next = IsLeadByte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0' ? 2 : 1;
+        bool lead = IsLeadByte(static_cast<unsigned char>(text[length]));
+        if (lead && text[length + 1] == '\0') break;
+        size_t next = lead ? 2 : 1;
         if (length + next > room) break;
         length += next;
     }

@@ -224,6 +224,7 @@ TEST(CanvasState, FaceNamesAreCutAtACharacterBoundary) {
         {"a" + kana, 63},         // the prefix shifts the boundary to byte 63
         {std::string(70, 'x'), 63},
         {"ＭＳ 明朝", 9},
+        {"あ\x82", 2},             // a lead byte without its trail byte is not a character
     };
     for (const Case& c : cases) {
         Canvas canvas;
