@@ -201,10 +201,21 @@ void CopyInto32(const platform::Surface& picture, SDL_Surface* target) {
     const SDL_PixelFormat* f = target->format;
     const int width = picture.width < target->w ? picture.width : target->w;
     const int height = picture.height < target->h ? picture.height : target->h;
+    // The usual X visual keeps blue in the low byte, green, then red: each pixel is then its three
+    // bytes read as one little-endian word, which the compiler turns into a fast loop.
+    const bool blueLow = f->Bshift == 0 && f->Gshift == 8 && f->Rshift == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN;
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = platform::SurfaceRow(picture, y);
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
-        for (int x = 0; x < width; ++x, in += 3) {
+        int x = 0;
+        if (blueLow) {
+            for (; x + 1 < width; ++x, in += 3) {  // the row's last pixel below: no read past the row
+                Uint32 word;
+                std::memcpy(&word, in, 4);
+                out[x] = (word & 0xFFFFFFu) | f->Amask;
+            }
+        }
+        for (; x < width; ++x, in += 3) {
             out[x] = Uint32{in[2]} << f->Rshift | Uint32{in[1]} << f->Gshift | Uint32{in[0]} << f->Bshift | f->Amask;
         }
     }

@@ -1,0 +1,128 @@
+// bench/bench_window_ticks.cpp -- tick accuracy of the real frame loop in a real window, and the
+// cost of one WM_PAINT (copy of the back buffer and presentation)
+//
+// Needs an X display (run it under xvfb-run or the end-to-end harness); without one it says so
+// and skips. Goals: frame starts 50 ms apart (median), 99th percentile of |interval - 50 ms| at
+// most 1 ms; one WM_PAINT under 1 ms.
+
+#include "canvas/canvas.h"
+#include "platform/testing.h"
+#include "shell/shell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Milliseconds, to the nanosecond, of the monotonic clock (<chrono> does not build with the CP932 execution set).
+double NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+constexpr int MEASURED_INTERVALS = 200;
+// The first frame runs at once and the second at the first tick, 1 ms later: the grid starts
+// with the third.
+constexpr int FRAMES_BEFORE_GRID = 2;
+
+std::vector<double> frameStarts;  // ms
+
+HINSTANCE Instance() {
+    static char marker;
+    return reinterpret_cast<HINSTANCE>(&marker);
+}
+
+}  // namespace
+
+// The frame loop's game: notes when each frame starts, draws a little, and asks to close once
+// enough intervals are measured.
+int GameFrame() {
+    frameStarts.push_back(NowMs());
+    Canvas& back = canvases[BACK_BUFFER];
+    if (back.bits) std::memset(back.bits, static_cast<int>(frameStarts.size() * 7), back.width * 3);
+    return frameStarts.size() >= FRAMES_BEFORE_GRID + MEASURED_INTERVALS + 1 ? 1 : 0;
+}
+
+static void BM_FrameLoopTicks(benchmark::State& state) {
+    std::vector<double> intervals;
+    for (auto _ : state) {
+        PlatformResetWindows();
+        frameStarts.clear();
+        char commandLine[] = "";
+        int exitCode = WinMain(Instance(), nullptr, commandLine, SW_SHOWDEFAULT);
+        if (exitCode != 0) {
+            state.SkipWithError("WinMain failed");
+            return;
+        }
+        for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
+            intervals.push_back(frameStarts[i] - frameStarts[i - 1]);
+        }
+    }
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> deviations;
+    for (double interval : intervals) deviations.push_back(std::fabs(interval - FRAME_INTERVAL_MS));
+    std::sort(deviations.begin(), deviations.end());
+    auto percentile = [](const std::vector<double>& v, double p) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * v.size())) - 1)];
+    };
+    state.counters["intervals"] = static_cast<double>(intervals.size());
+    state.counters["median_interval_ms"] = percentile(sorted, 0.5);
+    state.counters["p99_abs_dev_ms"] = percentile(deviations, 0.99);
+    state.counters["max_abs_dev_ms"] = deviations.back();
+}
+BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One WM_PAINT as the frame loop causes it at every tick: BitBlt of 640 x 480 from the back
+// buffer into the window's picture, then presentation.
+static void BM_PaintMessage(benchmark::State& state) {
+    PlatformResetWindows();
+    if (RegisterGameClass(Instance()) == 0 || !CreateGameWindow(Instance(), SW_SHOWDEFAULT)) {
+        state.SkipWithError("cannot open the window");
+        return;
+    }
+    MSG msg;
+    for (auto _ : state) {
+        InvalidateRect(mainWindow, nullptr, FALSE);
+        UpdateWindow(mainWindow);
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // keep the queue short
+    }
+    DestroyWindow(mainWindow);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PlatformResetWindows();
+}
+BENCHMARK(BM_PaintMessage)->Unit(benchmark::kMicrosecond);
+
+// The copy alone, for comparison: the same BitBlt into a memory DC, no presentation.
+static void BM_PaintCopyOnly(benchmark::State& state) {
+    Canvas source, target;
+    source.Create(SCREEN_WIDTH, SCREEN_HEIGHT);
+    target.Create(SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (auto _ : state) {
+        BitBlt(target.dc, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, source.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 3);
+}
+BENCHMARK(BM_PaintCopyOnly)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == 0) {
+        std::printf("bench_window_ticks: skipped, no DISPLAY (run it under xvfb-run)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
