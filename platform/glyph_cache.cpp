@@ -27,6 +27,7 @@ struct LoadedFace {
 struct StoredGlyph {
     Glyph glyph;
     std::unique_ptr<uint8_t[]> pixels;
+    std::unique_ptr<uint8_t[]> pixels3;
 };
 
 // The coverage of every glyph drawn so far, up to this many bytes; past it the cache
@@ -112,6 +113,15 @@ bool Render(LoadedFace& f, int pixels, unsigned style, char32_t codePoint, Store
         }
     }
     g.coverage = out.pixels.get();
+    g.stride3 = 3 * g.width + 16;
+    size_t bytes3 = size_t(g.stride3) * size_t(g.rows);
+    out.pixels3.reset(g.rows > 0 ? new uint8_t[bytes3]() : nullptr);
+    for (int row = 0; row < g.rows; ++row) {
+        const uint8_t* from = g.coverage + size_t(row) * size_t(g.width);
+        uint8_t* to = out.pixels3.get() + size_t(row) * size_t(g.stride3);
+        for (int col = 0; col < g.width; ++col) to[3 * col] = to[3 * col + 1] = to[3 * col + 2] = from[col];
+    }
+    g.coverage3 = out.pixels3.get();
     return true;
 }
 
@@ -174,7 +184,7 @@ const Glyph* GetGlyph(int face, int pixels, unsigned style, char32_t codePoint) 
     if (found != s.glyphs.end()) return &found->second.glyph;
     StoredGlyph rendered;
     if (!Render(f, pixels, style, codePoint, rendered)) return nullptr;
-    size_t bytes = size_t(rendered.glyph.width) * size_t(rendered.glyph.rows) + sizeof(StoredGlyph) + 32;
+    size_t bytes = 4 * size_t(rendered.glyph.width) * size_t(rendered.glyph.rows) + sizeof(StoredGlyph) + 32;
     if (s.glyphBytes + bytes > GLYPH_CACHE_BUDGET) {
         s.glyphs.clear();
         s.glyphBytes = 0;

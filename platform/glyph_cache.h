@@ -18,6 +18,8 @@ struct Glyph {
     int rows = 0;
     int advance = 0;   // pixels to the next pen position
     const uint8_t* coverage = nullptr;
+    const uint8_t* coverage3 = nullptr;   // the same, each value three times (one a colour byte),
+    int stride3 = 0;                      // in rows of 3 x width + 16 bytes, the rest zeros
 };
 
 // Design metrics of a face, in font units.

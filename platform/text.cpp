@@ -128,24 +128,56 @@ struct Pen {
     const platform::Surface* surface;
     const FontInstance* font;
     uint8_t rgb[3];      // text colour as stored in memory: blue, green, red
+    uint8_t pattern[24]; // the same, eight times over
+    const uint8_t* surfaceEnd;
     int64_t x;
     int64_t top;
 };
 
-inline void BlendPixel(uint8_t* pixel, const uint8_t* rgb, unsigned a) {
-    if (a == 0) return;
-    if (a == 255) {
-        std::memcpy(pixel, rgb, 3);
-        return;
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+// (d x (255 - a) + t x a) / 255 rounded, exact for every value (shifts for the division), so
+// that coverage 0 leaves the byte and 255 gives the colour.
+inline U8x16 Blend16(U8x16 d8, U8x16 t8, U8x16 a8) {
+    U16x16 a = __builtin_convertvector(a8, U16x16);
+    U16x16 x = __builtin_convertvector(d8, U16x16) * (255 - a) + __builtin_convertvector(t8, U16x16) * a + 128;
+    x = (x + (x >> 8)) >> 8;
+    return __builtin_convertvector(x, U8x16);
+}
+
+// n bytes of dst = the blend of dst and the colour by alpha, sixteen bytes at a time. `pattern`
+// holds the colour's bytes repeated, so that pattern + j % 3 lines up with byte j; alpha may be
+// read up to 15 bytes past n (the glyph rows are padded with zeros for it), and dst is written
+// that far too, unchanged, where it stays below dstEnd.
+inline void BlendBytes(uint8_t* dst, const uint8_t* dstEnd, const uint8_t* alpha, const uint8_t* pattern,
+                       size_t n) {
+    // Lanes 0 .. k - 1 of the sixteen at KEEP_LANES + 16 - k are all ones, the rest zeros.
+    static const uint8_t KEEP_LANES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    size_t j = 0;
+    for (; j < n; j += 16) {
+        U8x16 a8, d8, t8;
+        std::memcpy(&a8, alpha + j, 16);
+        std::memcpy(&t8, pattern + j % 3, 16);
+        if (j + 16 > n) {
+            // Past n the glyph may go on (clipped at the right edge): no coverage there.
+            U8x16 keep;
+            std::memcpy(&keep, KEEP_LANES + 16 - (n - j), 16);
+            a8 &= keep;
+        }
+        if (dst + j + 16 <= dstEnd) {
+            std::memcpy(&d8, dst + j, 16);
+            d8 = Blend16(d8, t8, a8);
+            std::memcpy(dst + j, &d8, 16);
+        } else {
+            size_t last = std::min<size_t>(16, n - j);
+            d8 = U8x16{};
+            std::memcpy(&d8, dst + j, last);
+            d8 = Blend16(d8, t8, a8);
+            std::memcpy(dst + j, &d8, last);
+        }
     }
-    // x / 255 rounded, exact for every x up to 255 x 255, in shifts.
-    unsigned inverse = 255 - a;
-    unsigned b = pixel[0] * inverse + rgb[0] * a + 128;
-    unsigned g = pixel[1] * inverse + rgb[1] * a + 128;
-    unsigned r = pixel[2] * inverse + rgb[2] * a + 128;
-    pixel[0] = uint8_t((b + (b >> 8)) >> 8);
-    pixel[1] = uint8_t((g + (g >> 8)) >> 8);
-    pixel[2] = uint8_t((r + (r >> 8)) >> 8);
 }
 
 // Blends one glyph's coverage over the destination, clipped to the surface and, as Windows
@@ -159,22 +191,11 @@ void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
     int64_t clipBottom = std::min<int64_t>(s.height, pen.top + pen.font->cellHeight);
     int64_t colFirst = std::max<int64_t>(0, -left), colEnd = std::min<int64_t>(g.width, s.width - left);
     int64_t rowFirst = std::max<int64_t>(0, clipTop - top), rowEnd = std::min<int64_t>(g.rows, clipBottom - top);
+    if (colFirst >= colEnd) return;
     for (int64_t row = rowFirst; row < rowEnd; ++row) {
-        const uint8_t* coverage = g.coverage + row * g.width;
+        const uint8_t* coverage = g.coverage3 + row * g.stride3 + colFirst * 3;
         uint8_t* pixel = platform::SurfaceRow(s, int(top + row)) + 3 * (left + colFirst);
-        int64_t col = colFirst;
-        // Eight pixels at a time where the coverage is all empty or all full: most of a glyph's box.
-        for (; col + 8 <= colEnd; col += 8, pixel += 24) {
-            uint64_t eight;
-            std::memcpy(&eight, coverage + col, 8);
-            if (eight == 0) continue;
-            if (eight == ~uint64_t(0)) {
-                for (int i = 0; i < 8; ++i) std::memcpy(pixel + 3 * i, pen.rgb, 3);
-                continue;
-            }
-            for (int i = 0; i < 8; ++i) BlendPixel(pixel + 3 * i, pen.rgb, coverage[col + i]);
-        }
-        for (; col < colEnd; ++col, pixel += 3) BlendPixel(pixel, pen.rgb, coverage[col]);
+        BlendBytes(pixel, pen.surfaceEnd, coverage, pen.pattern, size_t(3 * (colEnd - colFirst)));
     }
 }
 
@@ -249,7 +270,9 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     if (!surface || !surface->bits || surface->width <= 0 || surface->height <= 0 || font.face < 0) return TRUE;
 
     Pen pen{surface, &font, {GetBValue(dc.textColor), GetGValue(dc.textColor), GetRValue(dc.textColor)},
-            x, y};
+            {}, nullptr, x, y};
+    for (int i = 0; i < 24; ++i) pen.pattern[i] = pen.rgb[i % 3];
+    pen.surfaceEnd = surface->bits + ptrdiff_t(surface->stride) * surface->height;
     bool opaque = dc.bkMode == OPAQUE;
     // Text entirely above or below the surface draws nothing.
     if (pen.top >= surface->height || pen.top + font.cellHeight <= 0) return TRUE;
