@@ -291,6 +291,35 @@ TEST(TextOutput, InvalidCodePageBytesNeverReadPastTheCount) {
     }
 }
 
+// Random bytes, heavy in lead bytes, at random places and sizes: never a crash, never a read
+// past the count (the bytes end at an unmapped page), and only pixels inside the cells change.
+TEST(TextOutput, RandomBytesStayInTheirCells) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const unsigned char interesting[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x40, 0x7F, 0x80, 0xA0, 0xFD, 0xFF, 0x00};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(next(24), '\0');
+        for (char& b : bytes) {
+            b = char(next(2) ? interesting[next(sizeof interesting)] : next(256));
+        }
+        GuardedBytes guarded(bytes);
+        TextSurface s(160, 60);
+        s.FillPattern();
+        std::vector<uint8_t> before = s.Pixels();
+        int height = 8 + int(next(40)), x = int(next(200)) - 40, y = int(next(80)) - 20;
+        ASSERT_TRUE(s.Print(round % 2 ? MINCHO : GOTHIC, height, x, y, guarded.data(), int(bytes.size())));
+        Box ink = ChangedBox(s, before);
+        if (ink.Empty()) continue;
+        EXPECT_GE(ink.left, std::max(0, x - 2)) << "round " << round;
+        EXPECT_GE(ink.top, std::max(0, y)) << "round " << round;
+        EXPECT_LE(ink.bottom, y + height) << "round " << round;
+        EXPECT_LE(ink.right, x + int(bytes.size()) * height + 2) << "round " << round;
+    }
+}
+
 // Text half outside the surface draws the part inside exactly as an unclipped drawing would.
 TEST(TextOutput, ClipsToTheSurface) {
     TextSurface big(300, 140);   // holds the whole line, drawn at (50, 50)
