@@ -1,1 +1,0 @@
-// platform/bmp_file.cpp -- (to be written)
