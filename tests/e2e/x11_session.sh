@@ -90,10 +90,17 @@ x11_client_size() {
     xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
 }
 
-# x11_focus WINDOW: raises and focuses the window through the window manager.
+# x11_focus WINDOW: raises and focuses the window through the window manager, and waits (up
+# to 3 s) until it really has the keyboard focus, so keys typed next reach it.
 x11_focus() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
-    sleep 0.1
+    local tries
+    for ((tries = 0; tries < 30; tries++)); do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && { sleep 0.05; return 0; }
+        sleep 0.1
+    done
+    x11_log "window $1 did not get the keyboard focus"
+    return 1
 }
 
 # x11_move WINDOW X Y: moves the pointer to client coordinates (X, Y) of the window.
