@@ -7,6 +7,8 @@
 #include "gdi_objects.h"
 #include "testing.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -86,9 +88,17 @@ HGDIOBJ Allocate(GdiKind kind, bool stock, GdiObject** created) {
 }
 
 // Frees the object's memory and retires its handle: the slot's next use gets a new generation.
+void ReleasePixels(void* memory, size_t mappedBytes) {
+    if (mappedBytes) {
+        munmap(memory, mappedBytes);
+    } else {
+        std::free(memory);
+    }
+}
+
 void Free(GdiObject& object, uint32_t index) {
     Table& table = TheTable();
-    std::free(object.bitmap.allocation);
+    ReleasePixels(object.bitmap.allocation, object.bitmap.mappedBytes);
     uint32_t generation = object.generation + 1;
     object = GdiObject{};
     object.generation = generation;
@@ -195,25 +205,35 @@ Surface* GdiDcSurface(HDC hdc) {
     return &bitmap->bitmap.surface;
 }
 
-HBITMAP GdiAdoptDibSection(void* callocMemory, int width, int height) {
-    if (!callocMemory || width <= 0 || height == 0 || width > MAX_DIB_DIMENSION || height > MAX_DIB_DIMENSION ||
+namespace {
+
+// Wraps zeroed pixel memory as a 24-bit DIB section; the memory is released on failure.
+HBITMAP AdoptPixels(void* memory, size_t mappedBytes, int width, int height) {
+    if (!memory || width <= 0 || height == 0 || width > MAX_DIB_DIMENSION || height > MAX_DIB_DIMENSION ||
         height < -MAX_DIB_DIMENSION) {
-        std::free(callocMemory);
+        if (memory) ReleasePixels(memory, mappedBytes);
         return nullptr;
     }
     GdiObject* object = nullptr;
     HBITMAP handle = static_cast<HBITMAP>(GdiCreate(GdiKind::Bitmap, &object));
     if (!handle) {
-        std::free(callocMemory);
+        ReleasePixels(memory, mappedBytes);
         return nullptr;
     }
-    object->bitmap.allocation = callocMemory;
-    object->bitmap.surface.bits = static_cast<uint8_t*>(callocMemory);
+    object->bitmap.allocation = memory;
+    object->bitmap.mappedBytes = mappedBytes;
+    object->bitmap.surface.bits = static_cast<uint8_t*>(memory);
     object->bitmap.surface.width = width;
     object->bitmap.surface.height = height < 0 ? -height : height;
     object->bitmap.surface.stride = int(DibRowLength(width));
     object->bitmap.surface.bottomUp = height > 0;
     return handle;
+}
+
+}  // namespace
+
+HBITMAP GdiAdoptDibSection(void* callocMemory, int width, int height) {
+    return AdoptPixels(callocMemory, 0, width, height);
 }
 
 HDC GdiCreateWindowDc(HWND window, Surface* windowBuffer) {
@@ -253,7 +273,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 }
 
 // Called by Canvas::Create. 24-bit BI_RGB only, bottom-up (biHeight > 0) or top-down; pixels
-// are zeroed and calloc'd, so pages nobody draws on cost no memory. Absurd headers fail.
+// are zero, and pages nobody draws on cost no memory. Absurd headers fail without allocating.
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                                 DWORD /*offset*/) {
     if (ppvBits) *ppvBits = nullptr;
@@ -269,9 +289,12 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     if (width <= 0 || height == 0 || width > MAX_DIB_DIMENSION || height > MAX_DIB_DIMENSION) return nullptr;
     int64_t bytes = DibRowLength(width) * height;
     if (bytes > MAX_DIB_BYTES) return nullptr;
-    void* memory = std::calloc(size_t(bytes), 1);
-    if (!memory) return nullptr;
-    HBITMAP bitmap = GdiAdoptDibSection(memory, int(width), int(header.biHeight));
+    // Fresh anonymous pages rather than calloc: those read as zero and take no memory until
+    // drawn on, however much was allocated and freed before (calloc may reuse and clear heap
+    // memory once the allocator has raised its threshold for mapping).
+    void* memory = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    HBITMAP bitmap = AdoptPixels(memory, size_t(bytes), int(width), int(header.biHeight));
     if (bitmap && ppvBits) *ppvBits = memory;
     return bitmap;
 }

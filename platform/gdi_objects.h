@@ -8,6 +8,7 @@
 
 #include "win32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -34,8 +35,9 @@ inline int64_t DibRowLength(int64_t width) { return (width * 3 + 3) & ~int64_t(3
 enum class GdiKind : uint8_t { None, DC, Bitmap, Font, Pen, Brush };
 
 struct BitmapData {
-    Surface surface;          // bits == nullptr for the stock 1 x 1 default bitmap
-    void* allocation = nullptr;  // owned pixel memory (calloc), freed when the bitmap dies
+    Surface surface;             // bits == nullptr for the stock 1 x 1 default bitmap
+    void* allocation = nullptr;  // owned pixel memory, released when the bitmap dies:
+    size_t mappedBytes = 0;      // munmap of this many bytes when nonzero, else free (calloc)
 };
 
 struct PenData {

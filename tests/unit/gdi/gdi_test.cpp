@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -100,6 +103,36 @@ TEST(DibSection, RowsBottomUpUnlessHeightIsNegative) {
         EXPECT_EQ(topRowInMemory[0], 0);
         EXPECT_EQ(s.Get(0, 1), (Bgr{0, 0, 0}));
         DeleteObject(SelectObject(s.dc, GetStockObject(WHITE_BRUSH)));
+    }
+}
+
+// Bytes of [memory, memory + bytes) that are resident.
+size_t ResidentBytes(const void* memory, size_t bytes) {
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    uintptr_t start = reinterpret_cast<uintptr_t>(memory) & ~(page - 1);
+    size_t length = reinterpret_cast<uintptr_t>(memory) + bytes - start;
+    std::vector<unsigned char> pages((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), length, pages.data()) != 0) return SIZE_MAX;
+    size_t resident = 0;
+    for (unsigned char flags : pages) resident += (flags & 1) ? page : 0;
+    return resident;
+}
+
+// The game makes 32 surfaces of 2000 x 480 and draws on few: the others must cost nothing,
+// also after surfaces of that size were made and freed before.
+TEST(DibSection, PixelsNobodyDrewOnTakeNoMemory) {
+    BITMAPINFO info = DibHeader(2000, 480);
+    for (int round = 0; round < 3; round++) {
+        std::vector<HBITMAP> bitmaps;
+        size_t resident = 0;
+        for (int i = 0; i < 32; i++) {
+            void* pixels = nullptr;
+            bitmaps.push_back(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+            ASSERT_NE(pixels, nullptr);
+            resident += ResidentBytes(pixels, 6000 * 480);
+        }
+        EXPECT_LT(resident, size_t(1) << 20) << "round " << round << ": of " << 32 * 6000 * 480 << " bytes";
+        for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
     }
 }
 
