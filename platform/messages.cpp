@@ -7,6 +7,7 @@
 // program that samples keys after emptying its queue sees the state those messages describe.
 
 #include "backend.h"
+#include "testing.h"
 #include "window_table.h"
 #include "win32.h"
 
@@ -20,6 +21,7 @@ std::deque<MSG> inputMessages;
 bool quitPending = false;
 int quitCode = 0;
 POINT lastPointer = {0, 0};
+bool failNextGetMessage = false;  // test hook: the next GetMessage reports an error
 
 // Key state as of the retrieved input messages (GetKeyState), and as of the queued ones (the
 // modifier flags and previous-state bits that new messages carry). 0x80 down, 0x01 toggled.
@@ -313,6 +315,10 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT rem
 // queued. Returns 0 for WM_QUIT, -1 for a filter naming no window, else 1.
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT first, UINT last) {
     if (msg == nullptr || !ValidFilter(window)) return -1;
+    if (failNextGetMessage) {
+        failNextGetMessage = false;
+        return -1;
+    }
     while (!NextMessage(msg, window, first, last, true)) platform::BackendWaitEvent(-1);
     return msg->message == WM_QUIT ? 0 : 1;
 }
@@ -375,3 +381,6 @@ SHORT WINAPI GetKeyState(int key) {
 }
 
 }  // extern "C"
+
+// Called by tests of the program's handling of a failing queue.
+void PlatformFailNextGetMessage() { failNextGetMessage = true; }

@@ -48,6 +48,9 @@ void PlatformSetPumpHook(void (*hook)());
 // input. Without one, such a wait ends the test program with a message instead of hanging it.
 void PlatformSetIdleHook(void (*hook)());
 
+// The next GetMessage returns -1 (an error), whatever is queued; the message stays queued.
+void PlatformFailNextGetMessage();
+
 // The pictures put on screen (EndPaint), newest window; top-down rows of blue, green, red.
 struct PlatformFrame {
     int width = 0;

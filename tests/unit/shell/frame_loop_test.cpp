@@ -189,6 +189,22 @@ TEST_F(FrameLoop, StartUpFailuresSayWhatFailedAndExitWithOne) {
     EXPECT_TRUE(frameStarts.empty());
 }
 
+TEST_F(FrameLoop, AFailingMessageQueueEndsWithOne) {
+    ResetShell(1000);
+    onFrame = [](int frame) {
+        if (frame == 2) {
+            PlatformFailNextGetMessage();
+            PostMessage(mainWindow, WM_NULL, 0, 0);
+        }
+        return frame > 10 ? 1 : 0;
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWinMain(), 1);
+    std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.rfind("nubirateo: ", 0), 0u) << error;
+    EXPECT_EQ(frameStarts.size(), 2u);
+}
+
 TEST_F(FrameLoop, WindowHasTheGameClassAndAFixedClientArea) {
     ResetShell(1000);
     ASSERT_NE(RegisterGameClass(TestInstance()), 0);
