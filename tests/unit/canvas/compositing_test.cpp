@@ -195,6 +195,36 @@ TEST(CanvasBlit, OverlapWithinARowFollowsThePixelOrder) {
     EXPECT_EQ(Get(c, 5, 1), Mark(5, 1));
 }
 
+// Rows go from the top of the block down, each reading what the rows above wrote: shifting a
+// canvas down by one row onto itself repeats its top row, in every mode's row loop.
+TEST(CanvasBlit, OverlapAcrossRowsFollowsTheRowOrder) {
+    for (int mode : {BLEND_COPY, BLEND_KEY, BLEND_ALPHA, BLEND_ADD}) {
+        Canvas c;
+        c.Create(70, 4);
+        Fill(c, [](int x, int y) { return Mark(x, y); });
+        c.MoveTo(0, 1);
+        c.blendMode = mode;
+        c.alpha = 255;
+        c.SetColor(1, 1, 1);  // a key no marked pixel has
+        c.Blit(c, 0, 0, 70, 3);
+        Canvas expected;
+        expected.Create(70, 4);
+        Fill(expected, [](int x, int y) { return Mark(x, y); });
+        expected.MoveTo(0, 1);
+        expected.blendMode = mode;
+        expected.alpha = 255;
+        expected.SetColor(1, 1, 1);
+        for (int row = 0; row < 3; row++) {  // one row at a time: nothing can overlap
+            expected.MoveTo(0, row + 1);
+            expected.Blit(expected, 0, row, 70, 1);
+        }
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 70; x++)
+                ASSERT_EQ(Get(c, x, y), Get(expected, x, y)) << "mode " << mode << " pixel " << x << "," << y;
+        EXPECT_EQ(Get(c, 9, 3), mode == BLEND_COPY || mode == BLEND_KEY ? Mark(9, 0) : Get(expected, 9, 3));
+    }
+}
+
 TEST(CanvasBlit, CanvasesWithoutPixelsTakePartInNothing) {
     Canvas live, released, never;
     live.Create(20, 20);
