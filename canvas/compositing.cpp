@@ -135,6 +135,10 @@ PIXEL_INLINE void EachByte(uint8_t* __restrict d, const uint8_t* __restrict s, i
     for (; k + LARGE_BLOCK <= bytes; k += LARGE_BLOCK) {
         for (int q = 0; q < LARGE_BLOCK; q++) d[k + q] = op(d[k + q], s[k + q], q);
     }
+    if (k + 2 * SMALL_BLOCK <= bytes) {
+        for (int q = 0; q < 2 * SMALL_BLOCK; q++) d[k + q] = op(d[k + q], s[k + q], q);
+        k += 2 * SMALL_BLOCK;
+    }
     for (; k + SMALL_BLOCK <= bytes; k += SMALL_BLOCK) {
         for (int q = 0; q < SMALL_BLOCK; q++) d[k + q] = op(d[k + q], s[k + q], q);
     }
