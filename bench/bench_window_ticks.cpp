@@ -90,11 +90,20 @@ static void BM_PaintMessage(benchmark::State& state) {
         return;
     }
     MSG msg;
+    std::vector<double> costs;
+    costs.reserve(1 << 16);
     for (auto _ : state) {
+        double start = NowMs();
         InvalidateRect(mainWindow, nullptr, FALSE);
         UpdateWindow(mainWindow);
+        costs.push_back(NowMs() - start);
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // keep the queue short
     }
+    // The spread matters as much as the mean: a paint runs between a tick and its frame, so its
+    // variation shows up in the intervals between frames.
+    std::sort(costs.begin(), costs.end());
+    state.counters["median_ms"] = costs[costs.size() / 2];
+    state.counters["p99_ms"] = costs[std::min(costs.size() - 1, costs.size() * 99 / 100)];
     DestroyWindow(mainWindow);
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
