@@ -76,7 +76,7 @@ void BlendRowScalar(uint8_t* d, const uint8_t* s, int64_t pixels, const BlendPar
 // ---- vector kernels: rows that do not overlap, alpha within 0..255 -------------------------
 // With alpha in 0..255 every intermediate value fits 16 bits (at most 255 x 255), so 16-bit
 // lanes give exactly the results of the 32-bit definitions. Rows are worked in blocks of a
-// fixed size (192 bytes, then 48) because the build's -O2 only vectorises loops whose trip
+// fixed size (192 bytes, then 96 and 48) because the build's -O2 only vectorises loops whose trip
 // count is a known multiple of the vector length. The last 48 bytes of a row are worked out
 // from the original bytes before the blocks run and stored after them, so the remainder needs
 // no scalar loop: where that block overlaps the others it stores the same values. Where the
