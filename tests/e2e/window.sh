@@ -1,5 +1,5 @@
 #!/bin/bash
-# tests/e2e/window.sh -- the real program in a real X window: size, Escape, close box, no display
+# tests/e2e/window.sh -- the real program in a real X window: size and title, Escape, close box, no display
 #
 # Usage: window.sh PROGRAM PICTURE_DIR CASE, CASE one of size, escape, close, nodisplay.
 set -u
@@ -26,6 +26,11 @@ size)
     sleep 0.5
     size=$(x11_client_size "$window")
     [ "$size" = 640x480 ] || fail "after a resize request the client area is $size, expected 640x480"
+    title=$(xprop -id "$window" _NET_WM_NAME)
+    case "$title" in
+    *'"ヌビラテオ"'*) ;;
+    *) fail "the title bar should read ヌビラテオ, the window manager sees: $title" ;;
+    esac
     x11_screenshot "$window" window_size >/dev/null || fail "no screenshot"
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself"
     ;;

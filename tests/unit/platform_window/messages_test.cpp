@@ -351,6 +351,16 @@ TEST_F(Messages, CloseBoxGoesThroughDefaultProcessingToDestroy) {
     EXPECT_EQ(msg.wParam, 7u);
 }
 
+TEST_F(Messages, AltF4ClosesLikeTheCloseBox) {
+    PlatformInjectKey(VK_LMENU, true);
+    PlatformInjectKey(VK_F1 + 3, true);
+    Run();
+    EXPECT_FALSE(IsWindow(window));
+    std::vector<UINT> order;
+    for (const Seen& s : seen) order.push_back(s.message);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+}
+
 TEST_F(Messages, ClientAreaIsWhatTheAdjustedRectangleAskedFor) {
     for (DWORD style : {GAME_STYLE, DWORD{WS_CAPTION | WS_THICKFRAME}, DWORD{WS_BORDER}, DWORD{0}}) {
         HWND w = Create(style, 640, 480);
