@@ -26,6 +26,10 @@ size)
     sleep 0.5
     size=$(x11_client_size "$window")
     [ "$size" = 640x480 ] || fail "after a resize request the client area is $size, expected 640x480"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz >/dev/null 2>&1
+    sleep 0.5
+    size=$(x11_client_size "$window")
+    [ "$size" = 640x480 ] || fail "after a maximize request the client area is $size, expected 640x480"
     title=$(xprop -id "$window" _NET_WM_NAME)
     case "$title" in
     *'"ヌビラテオ"'*) ;;
