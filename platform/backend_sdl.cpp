@@ -33,6 +33,9 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // the screen saver may start, as on Windows
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "nubirateo");
+    // The window surface goes straight to the display server. Left to itself SDL puts it on a
+    // GL renderer, which under a software GL costs ~90 MB of memory and nothing in speed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A driver asked for by name is used as asked. Otherwise only drivers of a real display
     // are tried, and only when that display is named: left to itself SDL would end up in its
     // offscreen driver with no display, and run an invisible game instead of failing.
