@@ -20,27 +20,27 @@ namespace {
 constexpr int WIDTH = 640, HEIGHT = 480;
 
 std::vector<uint8_t> Picture(int bitCount, uint32_t compression) {
-    bmpfixture::Spec spec;
-    spec.width = WIDTH;
-    spec.height = HEIGHT;
-    spec.bitCount = bitCount;
-    spec.compression = compression;
+    bmpfixture::Layout layout;
+    layout.width = WIDTH;
+    layout.height = HEIGHT;
+    layout.bitCount = bitCount;
+    layout.compression = compression;
     if (bitCount <= 8)
-        for (int i = 0; i < (1 << bitCount); ++i) spec.palette.push_back(uint32_t(i) * 0x010101);
-    if (compression == bmpfixture::BITFIELDS) spec.masks = {0xF800, 0x07E0, 0x001F};
+        for (int i = 0; i < (1 << bitCount); ++i) layout.palette.push_back(uint32_t(i) * 0x010101);
+    if (compression == bmpfixture::BITFIELDS) layout.masks = {0xF800, 0x07E0, 0x001F};
     if (compression == bmpfixture::RLE8) {
         // Each row: runs of 16 pixels of changing index, then end of line.
         for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; x += 16) spec.pixels.insert(spec.pixels.end(), {16, uint8_t(x + y)});
-            spec.pixels.insert(spec.pixels.end(), {0, 0});
+            for (int x = 0; x < WIDTH; x += 16) layout.pixels.insert(layout.pixels.end(), {16, uint8_t(x + y)});
+            layout.pixels.insert(layout.pixels.end(), {0, 0});
         }
-        spec.pixels.insert(spec.pixels.end(), {0, 1});
+        layout.pixels.insert(layout.pixels.end(), {0, 1});
     } else {
         size_t rowBytes = (size_t(WIDTH) * bitCount + 31) / 32 * 4;
-        spec.pixels.resize(rowBytes * HEIGHT);
-        for (size_t i = 0; i < spec.pixels.size(); ++i) spec.pixels[i] = uint8_t(i * 7);
+        layout.pixels.resize(rowBytes * HEIGHT);
+        for (size_t i = 0; i < layout.pixels.size(); ++i) layout.pixels[i] = uint8_t(i * 7);
     }
-    return bmpfixture::Build(spec);
+    return bmpfixture::Build(layout);
 }
 
 void BM_Decode(benchmark::State& state, int bitCount, uint32_t compression) {

@@ -14,7 +14,7 @@ constexpr uint32_t RGB_ = 0, RLE8 = 1, RLE4 = 2, BITFIELDS = 3;
 
 // One file with a 40-byte info header (or a 12-byte core header). Fields left at their
 // defaults describe a consistent file; tests change one to make it bad.
-struct Spec {
+struct Layout {
     int width = 1;
     int height = 1;                    // negative: top-down
     int bitCount = 24;
@@ -36,7 +36,7 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const Layout& s) {
     uint32_t headerSize = s.core ? 12 : 40;
     uint32_t entrySize = s.core ? 3 : 4;
     uint32_t dataStart =
@@ -89,72 +89,72 @@ struct Fixture {
 inline std::vector<Fixture> EdgeCases() {
     std::vector<Fixture> all;
     // 2 x 2 24-bit, bottom-up: rows of 6 bytes padded to 8.
-    Spec rgb24;
+    Layout rgb24;
     rgb24.width = 2;
     rgb24.height = 2;
     rgb24.pixels = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0, 0,     // bottom: red, green
                     0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0, 0};    // top: blue, white
     std::vector<uint8_t> good = Build(rgb24);
     all.push_back({"rgb24-2x2", good, true});
-    Spec topDown = rgb24;
+    Layout topDown = rgb24;
     topDown.height = -2;
     all.push_back({"rgb24-topdown", Build(topDown), true});
 
     all.push_back({"zero-bytes", {}, false});
     all.push_back({"truncated-header", std::vector<uint8_t>(good.begin(), good.begin() + 30), false});
     all.push_back({"truncated-pixels", std::vector<uint8_t>(good.begin(), good.end() - 3), false});
-    Spec offsetPastEnd = rgb24;
+    Layout offsetPastEnd = rgb24;
     offsetPastEnd.offBits = 1 << 20;
     all.push_back({"offset-past-end", Build(offsetPastEnd), false});
-    Spec offsetInHeader = rgb24;
+    Layout offsetInHeader = rgb24;
     offsetInHeader.offBits = 20;
     all.push_back({"offset-in-header", Build(offsetInHeader), false});
     // 8000 x 8000 at 24 bits would be 192 MB of pixels; the file holds 16 bytes of them.
-    Spec huge = rgb24;
+    Layout huge = rgb24;
     huge.width = 8000;
     huge.height = 8000;
     all.push_back({"huge-in-tiny-file", Build(huge), false});
-    Spec wide = rgb24;
+    Layout wide = rgb24;
     wide.width = 65536;
     wide.height = 1;
     all.push_back({"width-65536", Build(wide), false});
-    Spec negativeWidth = rgb24;
+    Layout negativeWidth = rgb24;
     negativeWidth.width = -2;
     all.push_back({"negative-width", Build(negativeWidth), false});
-    Spec twoPlanes = rgb24;
+    Layout twoPlanes = rgb24;
     twoPlanes.planes = 2;
     all.push_back({"two-planes", Build(twoPlanes), false});
     for (int bits : {0, 2, 3, 7, 48, 64}) {
-        Spec odd = rgb24;
+        Layout odd = rgb24;
         odd.bitCount = bits;
         odd.pixels.assign(64, 0);
         all.push_back({"bitcount-" + std::to_string(bits), Build(odd), false});
     }
 
     // 32 bits, BI_RGB, the unused byte set: the colour is taken as it is, not blended.
-    Spec rgb32;
+    Layout rgb32;
     rgb32.width = 2;
     rgb32.bitCount = 32;
     rgb32.pixels = {0x30, 0x20, 0x10, 0x00, 0x60, 0x50, 0x40, 0x80};
     all.push_back({"rgb32-unused-byte", Build(rgb32), true});
 
     // 16 bits 5-6-5 bit fields; a mask with a hole is refused.
-    Spec rgb565;
+    Layout rgb565;
     rgb565.width = 2;
     rgb565.bitCount = 16;
     rgb565.compression = BITFIELDS;
     rgb565.masks = {0xF800, 0x07E0, 0x001F};
     rgb565.pixels = {0x00, 0xF8, 0x0F, 0x00};     // pure red; blue 15 of 31
     all.push_back({"rgb16-565", Build(rgb565), true});
-    Spec holeMask = rgb565;
+    Layout holeMask = rgb565;
     holeMask.masks = {0xF801, 0x07E0, 0x001E};
     all.push_back({"mask-with-hole", Build(holeMask), false});
-    Spec wideMask = rgb565;
+    Layout wideMask = rgb565;
     wideMask.masks = {0x1F0000, 0x07E0, 0x001F};
     all.push_back({"mask-past-pixel", Build(wideMask), false});
 
     // 8 bits with a two-colour palette; index 5 is out of it and reads black.
-    Spec pal8;
+    Layout pal8;
     pal8.width = 3;
     pal8.bitCount = 8;
     pal8.palette = {0x112233, 0xAABBCC};
@@ -164,7 +164,7 @@ inline std::vector<Fixture> EdgeCases() {
     // 4 x 3 RLE8, palette 0 black, 1 red, 2 green, 3 blue. Bottom row: a run of 6 reds, two
     // past the row's end, then end of line. Middle row: delta right 1 and up 1. Top row after
     // the delta: an absolute block of 5 (one past the end), then end of bitmap.
-    Spec rle8;
+    Layout rle8;
     rle8.width = 4;
     rle8.height = 3;
     rle8.bitCount = 8;
@@ -175,16 +175,16 @@ inline std::vector<Fixture> EdgeCases() {
                    0, 5, 3, 2, 3, 2, 3, 0,  // row 2: absolute 3 2 3 2 3 from x 2: x 2, 3 kept
                    0, 1};
     all.push_back({"rle8-runs-past-row", Build(rle8), true});
-    Spec rle8TopDown = rle8;
+    Layout rle8TopDown = rle8;
     rle8TopDown.height = -3;
     all.push_back({"rle8-topdown", Build(rle8TopDown), false});
     // Delta far past the top and runs that never end a line: decoding stops at the image.
-    Spec rle8Wild = rle8;
+    Layout rle8Wild = rle8;
     rle8Wild.pixels = {255, 1, 255, 2, 0, 2, 255, 255, 4, 3, 0, 0, 0, 0, 0, 0, 9, 9};
     all.push_back({"rle8-delta-past-top", Build(rle8Wild), true});
 
     // 5 x 1 RLE4: a run of 7 alternating 1 and 2 (two past the row), no end of bitmap.
-    Spec rle4;
+    Layout rle4;
     rle4.width = 5;
     rle4.bitCount = 4;
     rle4.compression = RLE4;
@@ -192,18 +192,18 @@ inline std::vector<Fixture> EdgeCases() {
     rle4.pixels = {7, 0x12};
     all.push_back({"rle4-run-past-row", Build(rle4), true});
     // An RLE4 absolute block that claims more than the file holds.
-    Spec rle4Cut = rle4;
+    Layout rle4Cut = rle4;
     rle4Cut.pixels = {0, 200, 0x12};
     all.push_back({"rle4-block-past-end", Build(rle4Cut), true});
     // 65535 x 1025 is below the side limit but more pixels than any picture decoded.
-    Spec rleHuge = rle8;
+    Layout rleHuge = rle8;
     rleHuge.width = 65535;
     rleHuge.height = 1025;
     rleHuge.pixels = {0, 1};
     all.push_back({"rle8-too-many-pixels", Build(rleHuge), false});
 
     // OS/2 core header, 1 bit a pixel, palette of 3-byte entries.
-    Spec core;
+    Layout core;
     core.core = true;
     core.width = 9;
     core.bitCount = 1;
