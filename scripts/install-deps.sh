@@ -12,6 +12,8 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
   # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  # the same program built against the Windows headers, as a check
+  g++-mingw-w64-x86-64-posix
   # the loader's fuzz target (libFuzzer with sanitizers)
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
