@@ -33,8 +33,8 @@ TEST(Literals, NarrowStringsAreCodePage932) {
     EXPECT_EQ(std::strlen(GOTHIC), 13u);
 }
 
-TEST(CanvasLifeCycle, ConstructionLeavesNoSurface) {
-    Canvas c;
+// A canvas without surface: not live, and every handle and the pixel pointer null.
+static void ExpectNoSurface(const Canvas& c) {
     EXPECT_FALSE(c.live);
     EXPECT_EQ(c.dc, nullptr);
     EXPECT_EQ(c.bitmap, nullptr);
@@ -42,6 +42,11 @@ TEST(CanvasLifeCycle, ConstructionLeavesNoSurface) {
     EXPECT_EQ(c.pen, nullptr);
     EXPECT_EQ(c.brush, nullptr);
     EXPECT_EQ(c.bits, nullptr);
+}
+
+TEST(CanvasLifeCycle, ConstructionLeavesNoSurface) {
+    Canvas c;
+    ExpectNoSurface(c);
     EXPECT_EQ(c.width, 0);
     EXPECT_EQ(c.fontHeight, 0);
     EXPECT_EQ(c.faceName[0], '\0');
@@ -122,13 +127,7 @@ TEST(CanvasLifeCycle, ReleaseFreesOnceAndKeepsTheRecords) {
     EXPECT_EQ(PlatformLiveGdiObjectCount(), baseline);
     c.Release();
     EXPECT_EQ(PlatformLiveGdiObjectCount(), baseline);
-    EXPECT_FALSE(c.live);
-    EXPECT_EQ(c.dc, nullptr);
-    EXPECT_EQ(c.bitmap, nullptr);
-    EXPECT_EQ(c.font, nullptr);
-    EXPECT_EQ(c.pen, nullptr);
-    EXPECT_EQ(c.brush, nullptr);
-    EXPECT_EQ(c.bits, nullptr);
+    ExpectNoSurface(c);
     EXPECT_EQ(c.width, 20);
     EXPECT_EQ(c.height, 10);
     EXPECT_EQ(c.x, 3);

@@ -32,6 +32,10 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+constexpr Rgb BLACK = {0, 0, 0};
+constexpr Rgb WHITE = {255, 255, 255};
+inline bool IsWhite(const Rgb& c) { return c == WHITE; }
+
 std::string ToString(const Rgb& colour);
 
 // Puts the program into its state before the first frame: game state, input, and the canvas

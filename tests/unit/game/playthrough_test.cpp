@@ -7,12 +7,6 @@ using namespace game_test;
 
 namespace {
 
-constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb WHITE = {255, 255, 255};
-
-bool IsWhite(const Rgb& c) {
-    return c == WHITE;
-}
 bool IsNotBlack(const Rgb& c) {
     return !(c == BLACK);
 }
