@@ -12,8 +12,10 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
   # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  # the same program built against the Windows headers, as a check
-  g++-mingw-w64-x86-64-posix
+  # the same program built as a Windows executable, and played under Wine in a Japanese locale
+  g++-mingw-w64-x86-64-posix wine wine64 locales
+  # small checks in the test scripts (executable headers, archive contents)
+  python3
   # the loader's fuzz target (libFuzzer with sanitizers)
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
