@@ -16,6 +16,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 locales
   # small checks in the test scripts (executable headers, archive contents)
   python3
+  # checking the installed desktop entry
+  desktop-file-utils
   # the loader's fuzz target (libFuzzer with sanitizers)
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
