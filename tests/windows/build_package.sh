@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# tests/windows/build_package.sh -- the Windows build as a player gets it: configures the project
+# with the MinGW-w64 toolchain file into a build folder of its own, builds nubirateo.exe, packs the
+# zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
+# and an archive holding one folder with exactly the exe and the fifteen pictures.
+# usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
+set -euo pipefail
+src=$1 build=$2 version=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null && ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    echo "build_package: no MinGW-w64 cross compiler; the Windows build is skipped"
+    exit 77
+fi
+
+# Warnings are errors here: the Windows headers must not draw any from shell, canvas or game.
+mkdir -p "$build"
+cmake -S "$src" -B "$build" --toolchain "$src/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log" >&2; fail "configuring the Windows build"; }
+cmake --build "$build" -j "$(nproc)" || fail "building the Windows executable"
+exe=$build/nubirateo.exe
+zip=$build/nubirateo-$version-win64.zip
+rm -f "$zip"
+(cd "$build" && cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
+[ -f "$zip" ] || fail "cpack made no $zip (there are: $(cd "$build" && echo *.zip))"
+
+# Every DLL the exe imports must come with Windows: no MinGW runtime (libstdc++, libgcc,
+# libwinpthread) beside it.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+[ -n "$dlls" ] || fail "no imported DLLs found in $exe"
+for dll in $dlls; do
+    case ${dll,,} in
+    kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    *) fail "$exe imports $dll, which Windows does not provide (imports: $(echo $dlls))" ;;
+    esac
+done
+
+python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" <<'PY'
+import os, struct, sys, zipfile
+
+exe_path, zip_path, assets, folder = sys.argv[1:5]
+
+def check_pe(name, data):
+    # "PE\0\0" at the offset in 0x3C, machine 0x8664 (x86-64), optional-header subsystem 2 (GUI).
+    assert data[:2] == b"MZ", f"{name}: no MZ header"
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0", f"{name}: no PE signature"
+    machine = struct.unpack_from("<H", data, pe + 4)[0]
+    assert machine == 0x8664, f"{name}: machine 0x{machine:04x}, expected 0x8664 (x86-64)"
+    subsystem = struct.unpack_from("<H", data, pe + 24 + 68)[0]
+    assert subsystem == 2, f"{name}: subsystem {subsystem}, expected 2 (Windows GUI)"
+
+check_pe(exe_path, open(exe_path, "rb").read())
+
+pictures = [f"{stage}-{side}.bmp" for stage in range(1, 6) for side in "clr"]
+expected = sorted([f"{folder}/nubirateo.exe"] + [f"{folder}/{p}" for p in pictures])
+with zipfile.ZipFile(zip_path) as archive:
+    got = sorted(n for n in archive.namelist() if not n.endswith("/"))
+    assert got == expected, f"{zip_path} holds\n  {got}\nexpected\n  {expected}"
+    check_pe(f"{zip_path}: nubirateo.exe", archive.read(f"{folder}/nubirateo.exe"))
+    for p in pictures:
+        assert archive.read(f"{folder}/{p}") == open(os.path.join(assets, p), "rb").read(), \
+            f"{zip_path}: {p} differs from assets/{p}"
+print(f"build_package: {exe_path} is an x86-64 Windows GUI executable; {zip_path} holds {folder}/ "
+      f"with nubirateo.exe and the {len(pictures)} pictures")
+PY
