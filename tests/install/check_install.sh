@@ -66,6 +66,13 @@ files)
         python3 "$here/desktop_exec.py" "$entry" "$prefix/bin/nubirateo" ||
             fail "for prefix '$name' the entry's $(grep ^Exec= "$entry") does not name the launcher"
     done
+
+    # Staged for a package: everything lands under DESTDIR, the entry names the final place.
+    DESTDIR="$TMP_ROOT/stage dir" install_to /opt/nubirateo
+    [ "$(cd "$TMP_ROOT/stage dir" && find . -type f | sed 's|^\./||' | sort)" = "$(echo "$expected" | sed 's|^|opt/nubirateo/|')" ] ||
+        fail "with DESTDIR the files are not all under DESTDIR/opt/nubirateo: $(cd "$TMP_ROOT/stage dir" && find . -type f)"
+    python3 "$here/desktop_exec.py" "$TMP_ROOT/stage dir/opt/nubirateo/share/applications/nubirateo.desktop" \
+        /opt/nubirateo/bin/nubirateo || fail "with DESTDIR the entry does not name /opt/nubirateo/bin/nubirateo"
     ;;
 
 launcher)
