@@ -38,9 +38,11 @@ files)
         "${PICTURE_NAMES[@]/#/share/nubirateo/}" | sort)
     got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
     [ "$got" = "$expected" ] ||
-        fail "installed files differ (no tests or benchmarks belong there):$(diff <(echo "$expected") <(echo "$got"))"
+        fail "installed files differ (no tests or benchmarks belong there):
+$(diff <(echo "$expected") <(echo "$got"))"
     for p in "${PICTURE_NAMES[@]}"; do
-        cmp -s "$pictures/$p" "$prefix/share/nubirateo/$p" || fail "share/nubirateo/$p differs from the source picture"
+        cmp -s "$pictures/$p" "$prefix/share/nubirateo/$p" ||
+            fail "share/nubirateo/$p differs from the source picture"
     done
     [ -x "$prefix/bin/nubirateo" ] || fail "bin/nubirateo is not executable"
     [ "$(head -c 9 "$prefix/bin/nubirateo")" = '#!/bin/sh' ] || fail "bin/nubirateo is not a /bin/sh script"
@@ -49,7 +51,8 @@ files)
         fail "libexec/nubirateo/nubirateo is not an ELF program"
 
     entry="$prefix/share/applications/nubirateo.desktop"
-    grep -qx 'Name=ヌビラテオ' "$entry" || fail "the desktop entry's Name is not ヌビラテオ: $(grep ^Name "$entry")"
+    grep -qx 'Name=ヌビラテオ' "$entry" ||
+        fail "the desktop entry's Name is not ヌビラテオ: $(grep ^Name "$entry")"
     for line in Type=Application Terminal=false 'Categories=Game;'; do
         grep -qxF "$line" "$entry" || fail "the desktop entry has no line $line"
     done
@@ -68,10 +71,12 @@ files)
     done
 
     # Staged for a package: everything lands under DESTDIR, the entry names the final place.
-    DESTDIR="$TMP_ROOT/stage dir" install_to /opt/nubirateo
-    [ "$(cd "$TMP_ROOT/stage dir" && find . -type f | sed 's|^\./||' | sort)" = "$(echo "$expected" | sed 's|^|opt/nubirateo/|')" ] ||
-        fail "with DESTDIR the files are not all under DESTDIR/opt/nubirateo: $(cd "$TMP_ROOT/stage dir" && find . -type f)"
-    python3 "$here/desktop_exec.py" "$TMP_ROOT/stage dir/opt/nubirateo/share/applications/nubirateo.desktop" \
+    stage="$TMP_ROOT/stage dir"
+    DESTDIR=$stage install_to /opt/nubirateo
+    got=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+    [ "$got" = "$(echo "$expected" | sed 's|^|opt/nubirateo/|')" ] ||
+        fail "with DESTDIR the files are not all under DESTDIR/opt/nubirateo: $got"
+    python3 "$here/desktop_exec.py" "$stage/opt/nubirateo/share/applications/nubirateo.desktop" \
         /opt/nubirateo/bin/nubirateo || fail "with DESTDIR the entry does not name /opt/nubirateo/bin/nubirateo"
     ;;
 
@@ -157,18 +162,20 @@ play)
         x11_key "$window" Escape
         x11_wait_exit "$GAME_PID" 10
         rc=$?
-        [ "$rc" -eq 0 ] || { x11_game_stderr >&2; fail "$1: Escape ended the game with exit code $rc, expected 0"; }
+        [ "$rc" -eq 0 ] ||
+            { x11_game_stderr >&2; fail "$1: Escape ended the game with exit code $rc, expected 0"; }
     }
 
     # The program itself, started where there are no pictures: its picture area stays black.
     play_first_stage no-pictures "$prefix/libexec/nubirateo/nubirateo" "$TMP_ROOT/elsewhere"
     dark=$PICTURE_AREA
-    [ "$dark" -le 16 ] || fail "without pictures the picture area should stay black, its brightest value is $dark"
+    [ "$dark" -le 16 ] ||
+        fail "without pictures the picture area should stay black, its brightest value is $dark"
     # The launcher, through a symlink in another folder, started from yet another one.
     play_first_stage launcher "$TMP_ROOT/menu folder/play it" "$TMP_ROOT/elsewhere"
     bright=$PICTURE_AREA
     [ "$bright" -ge 128 ] ||
-        fail "through the launcher the first stage's pictures should show, the brightest value of their area is $bright"
+        fail "through the launcher the first stage's pictures should show, their area's brightest value is $bright"
     echo "picture area brightest value: $dark without pictures, $bright through the launcher"
     ;;
 

@@ -9,7 +9,8 @@ src=$1 build=$2 version=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null && ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+    ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
     echo "build_package: no MinGW-w64 cross compiler; the Windows build is skipped"
     exit 77
 fi
