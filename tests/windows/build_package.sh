@@ -34,7 +34,7 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: /
 for dll in $dlls; do
     case ${dll,,} in
     kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
-    *) fail "$exe imports $dll, which Windows does not provide (imports: $(echo $dlls))" ;;
+    *) fail "$exe imports $dll, which Windows does not provide (imports: ${dlls//$'\n'/ })" ;;
     esac
 done
 
