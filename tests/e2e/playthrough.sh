@@ -2,16 +2,20 @@
 # tests/e2e/playthrough.sh -- the real program in an X window, played by xdotool from the title
 # through the rules page, all five stages and the ending, until it closes itself.
 #
-# Usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR
+# Usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR [wine WINE_DIR]
 # Saves a screenshot of every screen into ARTIFACT_DIR. Fails when a screen does not look as it
 # should, when the program does not close by itself with exit code 0, or when it closes at
-# another time than 28.75 s after the ending began.
+# another time than 28.75 s after the ending began. With "wine", GAME is the Windows build, run
+# under Wine in a private prefix kept in WINE_DIR (made there on the first run).
+# Both builds save the same screenshots under the same names, so that they can be compared.
 set -uo pipefail
 
-GAME=${1:?usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR}
+GAME=${1:?usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR [wine WINE_DIR]}
 PICTURES=${2:?pictures folder}
 export ARTIFACT_DIR=${3:?artifact folder}
-. "$(dirname "$0")/x11_session.sh"
+RUNNER=${4:-native}
+here=$(dirname "$0")
+. "$here/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 now() { date +%s.%N; }
@@ -62,8 +66,22 @@ STAGE_CLICKS=(
 
 mkdir -p "$ARTIFACT_DIR"
 x11_start 1024x768 || fail "no X session"
-x11_launch "$GAME" "$PICTURES"
-WIN=$(x11_wait_window) || fail "no game window"
+case $RUNNER in
+native)
+    x11_launch "$GAME" "$PICTURES"
+    WIN=$(x11_wait_window) || fail "no game window"
+    ;;
+wine)
+    . "$here/../windows/wine_session.sh"
+    trap 'wine_stop; x11_cleanup' EXIT
+    mkdir -p "${5:?wine needs a folder for its prefix}" || fail "cannot make $5"
+    wine_prepare "$(cd "$5" && pwd)" || fail "no Wine prefix"
+    # Wine names the window's class after the executable.
+    x11_launch "${WINE_ENV[0]}" "$PICTURES" "${WINE_ENV[@]:1}" wine "$GAME"
+    WIN=$(x11_wait_window "$(basename "$GAME")" 30) || fail "no game window under Wine"
+    ;;
+*) fail "unknown runner '$RUNNER'" ;;
+esac
 x11_move "$WIN" 10 10
 sleep 0.5
 
@@ -127,6 +145,14 @@ for stage in 1 2 3 4 5; do
     f=$(shot "$(printf '%02d' $((4 + 2 * stage)))-stage-$stage-clear")
     expect_dark "$f" 0 0 640 250 105 "stage $stage dimmed above the rising text"
     expect_bright "$f" 100 0 540 480 255 "stage $stage clear text"
+    if [ "$stage" -eq 1 ]; then
+        # Once more as the text passes below the marks, clear of the heading and remaining line:
+        # the frame that the two builds' screens are compared on.
+        after_last_press 3.15
+        f=$(shot 06-stage-1-clear-rising)
+        expect_dark "$f" 0 0 640 230 105 "stage 1 dimmed above the rising text"
+        expect_dark "$f" 0 330 640 150 105 "stage 1 dimmed below the rising text"
+    fi
     [ "$stage" -lt 5 ] && after_last_press 7.3
 done
 

@@ -1,0 +1,87 @@
+# tests/windows/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
+# Japanese Windows: code page 932 and the two MS faces.
+#
+# Source it after tests/e2e/x11_session.sh, once DISPLAY is set:
+#     wine_prepare "$DIR"                 # locale, prefix, fonts and registry under DIR
+#     x11_launch "${WINE_RUN[@]}" ...     # wine_run below: the command line that starts an .exe
+#
+# Wine takes its ANSI code page from the locale: without a Japanese one every Shift-JIS face
+# name and text arrives garbled, so a ja_JP.UTF-8 locale is compiled into DIR (localedef, from
+# the locales package's sources) and handed over through LOCPATH; nothing outside DIR changes.
+# The MS faces are not on the machine: the registry replaces "ＭＳ 明朝" with IPA Mincho and
+# "ＭＳ ゴシック" with IPA Gothic (without that, Wine draws both in IPA Gothic). The IPA faces
+# are handed to Wine through a fontconfig of its own holding copies whose cell equals their em,
+# as the MS faces' does, so Wine sizes them as Windows sizes the faces they stand in for.
+
+WINE_DIR=
+WINE_ENV=()
+
+wine_log() { echo "wine_session: $*" >&2; }
+
+# wine_find_font FAMILY: the file fontconfig picks for FAMILY, or nothing when it is not there.
+wine_find_font() {
+    local file
+    file=$(fc-match -f '%{file}' "$1:lang=ja" 2>/dev/null)
+    case $(fc-match -f '%{family}' "$1:lang=ja" 2>/dev/null) in
+        *"$1"*) echo "$file" ;;
+    esac
+}
+
+# wine_prepare DIR: makes the locale, the fonts and the prefix under DIR (which must exist and be
+# empty or hold an earlier preparation); sets WINE_ENV. Fails with a message on the way.
+wine_prepare() {
+    case $1 in
+    /?*) WINE_DIR=$1 ;;
+    *) wine_log "wine_prepare needs an absolute folder, not '$1'"; return 1 ;;
+    esac
+    command -v wine >/dev/null || { wine_log "wine is not installed"; return 1; }
+    mkdir -p "$WINE_DIR/locale" "$WINE_DIR/fonts" "$WINE_DIR/fontconfig-cache"
+
+    if [ ! -d "$WINE_DIR/locale/ja_JP.UTF-8" ]; then
+        # localedef warns about the locale sources' own quirks but exits 1 only on errors.
+        localedef -i ja_JP -f UTF-8 "$WINE_DIR/locale/ja_JP.UTF-8" >"$WINE_DIR/localedef.log" 2>&1 ||
+            [ -f "$WINE_DIR/locale/ja_JP.UTF-8/LC_CTYPE" ] ||
+            { wine_log "localedef could not build ja_JP.UTF-8"; cat "$WINE_DIR/localedef.log" >&2; return 1; }
+    fi
+
+    local family file here
+    here=$(dirname "${BASH_SOURCE[0]}")
+    for family in IPAMincho IPAGothic; do
+        file=$(wine_find_font "$family")
+        [ -n "$file" ] || { wine_log "font $family is not installed"; return 1; }
+        python3 "$here/font_without_leading.py" "$file" "$WINE_DIR/fonts/$family.ttf" || return 1
+    done
+    cat >"$WINE_DIR/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$WINE_DIR/fonts</dir>
+  <cachedir>$WINE_DIR/fontconfig-cache</cachedir>
+</fontconfig>
+EOF
+
+    WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+              "WINEPREFIX=$WINE_DIR/prefix" WINEDEBUG=-all WINEARCH=win64
+              "FONTCONFIG_FILE=$WINE_DIR/fonts.conf"
+              # no Mono or Gecko: their installers would ask, and the game needs neither
+              WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    if [ ! -f "$WINE_DIR/prefix/system.reg" ]; then
+        "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
+            { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
+    fi
+    local key='HKCU\Software\Wine\Fonts\Replacements'
+    "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ 明朝" /t REG_SZ /d IPAMincho /f >/dev/null 2>&1 &&
+        "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ ゴシック" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1 ||
+        { wine_log "could not set the font replacements"; return 1; }
+    # The registry reaches the files only when the server ends; the game must find it there.
+    "${WINE_ENV[@]}" wineserver -w
+    grep -q 'x660e\\x671d"="IPAMincho"' "$WINE_DIR/prefix/user.reg" ||
+        { wine_log "the replacement for MS Mincho is not in the registry"; return 1; }
+}
+
+# wine_stop: ends the prefix's wine server and everything still running in it.
+wine_stop() {
+    [ -n "$WINE_DIR" ] && [ -d "$WINE_DIR/prefix" ] && "${WINE_ENV[@]}" wineserver -k 2>/dev/null
+    return 0
+}

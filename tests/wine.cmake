@@ -1,0 +1,21 @@
+# tests/wine.cmake -- the Windows build played to its end under Wine, and its screens compared
+# with the Linux build's at the same checkpoints.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+add_executable(compare_checkpoints ${CMAKE_CURRENT_SOURCE_DIR}/windows/compare_checkpoints.cpp
+                                   ${CMAKE_SOURCE_DIR}/game/stage_table.cpp)
+target_include_directories(compare_checkpoints PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(compare_checkpoints PRIVATE PkgConfig::LIBPNG)
+
+add_test(NAME game_wine_playthrough
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/playthrough.sh ${CMAKE_BINARY_DIR}/windows/nubirateo.exe
+                 ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/tests/artifacts/wine
+                 wine ${CMAKE_BINARY_DIR}/tests/wine)
+# Alone for the same reason as the Linux playthrough: the game counts frames.
+set_tests_properties(game_wine_playthrough PROPERTIES LABELS "e2e;windows" TIMEOUT 300 RUN_SERIAL TRUE
+                     FIXTURES_REQUIRED windows_exe FIXTURES_SETUP wine_screens)
+
+add_test(NAME game_wine_screens_match_linux
+         COMMAND compare_checkpoints ${CMAKE_BINARY_DIR}/tests/artifacts/linux
+                 ${CMAKE_BINARY_DIR}/tests/artifacts/wine ${CMAKE_BINARY_DIR}/tests/artifacts)
+set_tests_properties(game_wine_screens_match_linux PROPERTIES LABELS "e2e;windows" TIMEOUT 60
+                     FIXTURES_REQUIRED "linux_screens;wine_screens")
