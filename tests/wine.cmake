@@ -19,3 +19,11 @@ add_test(NAME game_wine_screens_match_linux
                  ${CMAKE_BINARY_DIR}/tests/artifacts/wine ${CMAKE_BINARY_DIR}/tests/artifacts)
 set_tests_properties(game_wine_screens_match_linux PROPERTIES LABELS "e2e;windows" TIMEOUT 60
                      FIXTURES_REQUIRED "linux_screens;wine_screens")
+
+# The comparison itself, on the Linux screens against doctored copies of them.
+add_test(NAME compare_checkpoints_catches_differences
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/compare_checkpoints_test.sh
+                 $<TARGET_FILE:compare_checkpoints> ${CMAKE_BINARY_DIR}/tests/artifacts/linux
+                 ${CMAKE_BINARY_DIR}/tests/compare_checkpoints_test)
+set_tests_properties(compare_checkpoints_catches_differences PROPERTIES LABELS windows TIMEOUT 60
+                     FIXTURES_REQUIRED linux_screens)
