@@ -1,9 +1,10 @@
 # tests/windows/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
 # Japanese Windows: code page 932 and the two MS faces.
 #
-# Source it after tests/e2e/x11_session.sh, once DISPLAY is set:
-#     wine_prepare "$DIR"                 # locale, prefix, fonts and registry under DIR
-#     x11_launch "${WINE_RUN[@]}" ...     # wine_run below: the command line that starts an .exe
+# Source it (bash) once DISPLAY is set, e.g. after x11_start of tests/e2e/x11_session.sh:
+#     wine_prepare "$DIR"                  # locale, prefix, fonts and registry under DIR
+#     "${WINE_ENV[@]}" wine path/to/game.exe  # the environment that prefix runs in
+#     wine_stop                            # ends the prefix's server and what still runs in it
 #
 # Wine takes its ANSI code page from the locale: without a Japanese one every Shift-JIS face
 # name and text arrives garbled, so a ja_JP.UTF-8 locale is compiled into DIR (localedef, from
