@@ -6,10 +6,12 @@ add_executable(compare_checkpoints ${CMAKE_CURRENT_SOURCE_DIR}/windows/compare_c
 target_include_directories(compare_checkpoints PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(compare_checkpoints PRIVATE PkgConfig::LIBPNG)
 
+# The zip that Windows players get, unpacked and played: its exe among its own pictures.
 add_test(NAME game_wine_playthrough
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/playthrough.sh ${CMAKE_BINARY_DIR}/windows/nubirateo.exe
-                 ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/tests/artifacts/wine
-                 wine ${CMAKE_BINARY_DIR}/tests/wine)
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/play_package.sh
+                 ${CMAKE_BINARY_DIR}/windows/nubirateo-${PROJECT_VERSION}-win64.zip
+                 ${CMAKE_BINARY_DIR}/tests/wine-package ${CMAKE_BINARY_DIR}/tests/artifacts/wine
+                 ${CMAKE_BINARY_DIR}/tests/wine)
 # Alone for the same reason as the Linux playthrough: the game counts frames.
 set_tests_properties(game_wine_playthrough PROPERTIES LABELS "e2e;windows" TIMEOUT 300 RUN_SERIAL TRUE
                      FIXTURES_REQUIRED windows_exe FIXTURES_SETUP wine_screens)
