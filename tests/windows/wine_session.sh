@@ -64,8 +64,9 @@ EOF
     WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
               "WINEPREFIX=$WINE_DIR/prefix" WINEDEBUG=-all WINEARCH=win64
               "FONTCONFIG_FILE=$WINE_DIR/fonts.conf"
-              # no Mono or Gecko: their installers would ask, and the game needs neither
-              WINEDLLOVERRIDES="mscoree,mshtml=")
+              # No Mono or Gecko: their installers would ask, and the game needs neither. No crash
+              # debugger: its dialog would hold a crashed program open until the test times out.
+              WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
 
     if [ ! -f "$WINE_DIR/prefix/system.reg" ]; then
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
