@@ -3,9 +3,8 @@
 // Written out in full rather than handed to SDL_LoadBMP_RW. Checked against the public BMP
 // suite, SDL 2.26 misreads 5 of its 27 good files (all four 16-bit ones come out with other
 // colour values than the references, and 32-bit bit fields in an order of no SDL format are
-// refused), gives RLE pixels that the file skips palette colour 0, refuses a whole
-// picture for one palette index out of range, and treats the unused byte of 32-bit pixels as
-// alpha. Once the header is validated here (sizes, offsets, bounds, masks), what SDL would
+// refused), refuses a whole picture for one palette index out of range, and treats the unused
+// byte of 32-bit pixels as alpha. Once the header is validated here (sizes, offsets, bounds, masks), what SDL would
 // still do is a few dozen lines of row copying, and code of our own is also code that the
 // sanitizers of the fuzz target can see into.
 //
@@ -15,8 +14,10 @@
 // with any contiguous masks; bottom-up and top-down rows (top-down run-length files are
 // refused). The alpha mask and the unused byte of 32-bit pixels are ignored: the colour is
 // copied as it is, without blending. Palette indices beyond the stored palette give black.
-// Pixels that run-length data skips (delta, early end of line or of bitmap) stay black, as in
-// a fresh DIB section; runs past the end of a row are cut off there.
+// Pixels that run-length data skips (delta, early end of line or of bitmap) take palette colour
+// 0: the Windows loader makes a paletted file a DIB section with the file's colour table, whose
+// fresh pixels are index 0 wherever the data writes none. Runs past the end of a row are cut off
+// there.
 #include "bmp_decode.h"
 
 #include <algorithm>
@@ -236,10 +237,17 @@ const char* DecodeRows(const uint8_t* data, size_t size, const Layout& layout, B
 }
 
 // BI_RLE8 and BI_RLE4: rows from the bottom up, runs and absolute blocks, escapes for end of
-// line, end of bitmap and delta. Data that ends early ends the picture; the rest stays black.
+// line, end of bitmap and delta. Data that ends early ends the picture; the rest, like every
+// pixel the data skips, is palette colour 0.
 const char* DecodeRunLength(const uint8_t* data, size_t size, const Layout& layout, BmpImage* image) {
     image->bits = static_cast<uint8_t*>(calloc(size_t(image->stride), size_t(image->height)));
     if (!image->bits) return "out of memory";
+    const uint8_t* background = layout.palette[0];     // what skipped pixels show
+    if (background[0] | background[1] | background[2]) {
+        for (int x = 0; x < layout.width; ++x) memcpy(image->bits + 3 * x, background, 3);
+        for (int y = 1; y < layout.height; ++y)
+            memcpy(image->bits + size_t(y) * image->stride, image->bits, size_t(image->stride));
+    }
     bool rle4 = layout.compression == BMP_BI_RLE4;
     const uint8_t* p = data + layout.dataOffset;
     const uint8_t* end = data + size;

@@ -29,6 +29,7 @@ struct Decoded {
 };
 
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, K = 0x000000, W = 0xFFFFFF, Y = 0xFFFF00;
+constexpr uint32_t P = 0x804020;     // palette colour 0 of the run-length fixtures that skip pixels
 
 // Expected pictures of the fixtures that load, rows from the top.
 const std::map<std::string, std::vector<std::vector<uint32_t>>> EXPECTED = {
@@ -41,6 +42,8 @@ const std::map<std::string, std::vector<std::vector<uint32_t>>> EXPECTED = {
     {"rle8-delta-past-top", {{K, K, K, K}, {K, K, K, K}, {R, R, R, R}}},
     {"rle4-run-past-row", {{R, G, R, G, R}}},
     {"rle4-block-past-end", {{K, K, K, K, K}}},
+    {"rle8-skips-show-colour-0", {{P, P, G}, {R, P, P}}},
+    {"rle4-ends-early-colour-0", {{P, P}, {R, P}}},
     {"core-pal1", {{Y, B, Y, B, B, Y, B, Y, Y}}},
 };
 

@@ -195,6 +195,23 @@ inline std::vector<Fixture> EdgeCases() {
     Layout rle4Cut = rle4;
     rle4Cut.pixels = {0, 200, 0x12};
     all.push_back({"rle4-block-past-end", Build(rle4Cut), true});
+    // Skipped pixels show palette colour 0, here not black. 3 x 2 RLE8: the bottom row a red and
+    // an end of line; the top row a delta right 2, a green, and the end of the bitmap.
+    Layout rle8Skips;
+    rle8Skips.width = 3;
+    rle8Skips.height = 2;
+    rle8Skips.bitCount = 8;
+    rle8Skips.compression = RLE8;
+    rle8Skips.palette = {0x804020, 0xFF0000, 0x00FF00};
+    rle8Skips.pixels = {1, 1, 0, 0, 0, 2, 2, 0, 1, 2, 0, 1};
+    all.push_back({"rle8-skips-show-colour-0", Build(rle8Skips), true});
+    // 2 x 2 RLE4 whose data ends after one red pixel, without an end of bitmap.
+    Layout rle4Short = rle4;
+    rle4Short.width = 2;
+    rle4Short.height = 2;
+    rle4Short.palette = {0x804020, 0xFF0000};
+    rle4Short.pixels = {1, 0x10};
+    all.push_back({"rle4-ends-early-colour-0", Build(rle4Short), true});
     // 65535 x 1025 is below the side limit but more pixels than any picture decoded.
     Layout rleHuge = rle8;
     rleHuge.width = 65535;
