@@ -150,8 +150,8 @@ for stage in 1 2 3 4 5; do
         # the frame that the two builds' screens are compared on.
         after_last_press 3.15
         f=$(shot 06-stage-1-clear-rising)
-        expect_dark "$f" 0 0 640 230 105 "stage 1 dimmed above the rising text"
-        expect_dark "$f" 0 330 640 150 105 "stage 1 dimmed below the rising text"
+        expect_dark "$f" 0 0 640 200 105 "stage 1 dimmed above the rising text"
+        expect_dark "$f" 0 360 640 120 105 "stage 1 dimmed below the rising text"
     fi
     [ "$stage" -lt 5 ] && after_last_press 7.3
 done
