@@ -77,7 +77,11 @@ x11_start || fail "no X display for Wine"
 mkdir -p "$work/prefix"
 wine_prepare "$work/prefix" || fail "cannot prepare the Wine prefix in $work/prefix"
 # No crash debugger: a file that crashes the probe must end its process, not wait in winedbg.
-WINE_ENV+=("WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d")
+# The session already says so; an older one gets it added.
+case " ${WINE_ENV[*]} " in
+*winedbg.exe=d*) ;;
+*) WINE_ENV+=("WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d") ;;
+esac
 
 started=$SECONDS
 run_probe ours "$linux_probe"
