@@ -4,13 +4,14 @@
 // suite, SDL 2.26 misreads 5 of its 27 good files (all four 16-bit ones come out with other
 // colour values than the references, and 32-bit bit fields in an order of no SDL format are
 // refused), refuses a whole picture for one palette index out of range, and treats the unused
-// byte of 32-bit pixels as alpha. Once the header is validated here (sizes, offsets, bounds, masks), what SDL would
-// still do is a few dozen lines of row copying, and code of our own is also code that the
-// sanitizers of the fuzz target can see into.
+// byte of 32-bit pixels as alpha. Once the header is validated here (sizes, offsets, bounds,
+// masks), what SDL would still do is a few dozen lines of row copying, and code of our own is
+// also code that the sanitizers of the fuzz target can see into.
 //
-// What is accepted, as the Windows loader does: the OS/2 core header (12 bytes), the OS/2 2.x
-// header (16 or 64 bytes), the info header (40, and 52 or 56 with masks inside), V4 (108) and
-// V5 (124); 1, 4, 8, 16, 24 and 32 bits a pixel; BI_RGB, BI_RLE8, BI_RLE4 and BI_BITFIELDS
+// What is accepted: the core header (12 bytes), the info header (40), V4 (108) and V5 (124),
+// and beyond those documented ones also the OS/2 2.x header (16 or 64 bytes) and the 52- and
+// 56-byte info headers with masks inside, whose layout is unambiguous; 1, 4, 8, 16, 24 and 32
+// bits a pixel; BI_RGB, BI_RLE8, BI_RLE4 and BI_BITFIELDS
 // with any contiguous masks; bottom-up and top-down rows (top-down run-length files are
 // refused). The alpha mask and the unused byte of 32-bit pixels are ignored: the colour is
 // copied as it is, without blending. Palette indices beyond the stored palette give black.

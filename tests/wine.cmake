@@ -14,7 +14,18 @@ add_test(NAME game_wine_playthrough
                  ${CMAKE_BINARY_DIR}/tests/wine)
 # Alone for the same reason as the Linux playthrough: the game counts frames.
 set_tests_properties(game_wine_playthrough PROPERTIES LABELS "e2e;windows" TIMEOUT 300 RUN_SERIAL TRUE
-                     FIXTURES_REQUIRED windows_exe FIXTURES_SETUP wine_screens)
+                     FIXTURES_REQUIRED windows_exe FIXTURES_SETUP wine_screens RESOURCE_LOCK wine_prefix)
+
+# The window's size, title and ways to close, as the Linux build is checked. One prefix serves
+# them all, one program at a time: its wine server and desktop belong to one X display.
+foreach(case size escape close)
+  add_test(NAME wine_window_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window.sh ${CMAKE_BINARY_DIR}/windows/nubirateo.exe
+                   ${CMAKE_SOURCE_DIR}/assets ${case} wine ${CMAKE_BINARY_DIR}/tests/wine)
+  set_tests_properties(wine_window_${case} PROPERTIES LABELS "e2e;windows" TIMEOUT 120
+                       FIXTURES_REQUIRED windows_exe RESOURCE_LOCK wine_prefix
+                       ENVIRONMENT "ARTIFACT_DIR=${CMAKE_BINARY_DIR}/tests/artifacts/wine")
+endforeach()
 
 add_test(NAME game_wine_screens_match_linux
          COMMAND compare_checkpoints ${CMAKE_BINARY_DIR}/tests/artifacts/linux

@@ -1,25 +1,39 @@
 #!/bin/bash
 # tests/e2e/window.sh -- the real program in a real X window: size and title, Escape, close box, no display
 #
-# Usage: window.sh PROGRAM PICTURE_DIR CASE, CASE one of size, escape, close, nodisplay.
+# Usage: window.sh PROGRAM PICTURE_DIR CASE [wine WINE_DIR], CASE one of size, escape, close,
+# nodisplay. With "wine", PROGRAM is the Windows build, run under Wine in the prefix in WINE_DIR
+# (made there when missing): the same window, as Windows itself shapes it.
 set -u
 program=$1
 pictures=$2
 case_name=$3
-. "$(dirname "$0")/x11_session.sh"
+runner=${4:-native}
+here=$(dirname "$0")
+. "$here/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
 start_game() {
     x11_start || fail "no X session"
-    x11_launch "$program" "$pictures"
-    window=$(x11_wait_window nubirateo 15) || fail "the game window did not appear"
+    if [ "$runner" = wine ]; then
+        . "$here/../windows/wine_session.sh"
+        trap 'wine_stop; x11_cleanup' EXIT
+        mkdir -p "${5:?wine needs a folder for its prefix}" || fail "cannot make $5"
+        wine_prepare "$(cd "$5" && pwd)" || fail "no Wine prefix"
+        x11_launch "${WINE_ENV[0]}" "$pictures" "${WINE_ENV[@]:1}" wine "$program"
+        # Wine names the window's class after the executable.
+        window=$(x11_wait_window "$(basename "$program")" 30) || fail "the game window did not appear under Wine"
+    else
+        x11_launch "$program" "$pictures"
+        window=$(x11_wait_window nubirateo 15) || fail "the game window did not appear"
+    fi
     sleep 0.3   # a few frames
 }
 
 case "$case_name" in
 size)
-    start_game
+    start_game "$@"
     size=$(x11_client_size "$window")
     [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
     xdotool windowsize "$window" 800 600 >/dev/null 2>&1
@@ -39,14 +53,14 @@ size)
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself"
     ;;
 escape)
-    start_game
+    start_game "$@"
     x11_key "$window" Escape
     x11_wait_exit "$GAME_PID" 10
     rc=$?
     [ "$rc" -eq 0 ] || fail "Escape ended the program with exit code $rc, expected 0"
     ;;
 close)
-    start_game
+    start_game "$@"
     x11_close "$window" || fail "wmctrl could not send the close request"
     x11_wait_exit "$GAME_PID" 10
     rc=$?

@@ -28,14 +28,23 @@ wine_find_font() {
     esac
 }
 
-# wine_prepare DIR: makes the locale, the fonts and the prefix under DIR (which must exist and be
-# empty or hold an earlier preparation); sets WINE_ENV. Fails with a message on the way.
+# wine_prepare DIR: makes the locale, the fonts and the prefix under DIR (an absolute folder,
+# made when missing; one that an earlier run prepared is used as it is); sets WINE_ENV. Fails
+# with a message on the way.
 wine_prepare() {
     case $1 in
     /?*) WINE_DIR=$1 ;;
     *) wine_log "wine_prepare needs an absolute folder, not '$1'"; return 1 ;;
     esac
     command -v wine >/dev/null || { wine_log "wine is not installed"; return 1; }
+    wine_set_env
+    local here stamp
+    here=$(dirname "${BASH_SOURCE[0]}")
+    # Made complete by an earlier run of these same scripts: nothing to do, and no wine server
+    # to wait for (which would wait for every program still running in the prefix).
+    stamp=$(cat "${BASH_SOURCE[0]}" "$here/font_without_leading.py" | md5sum)
+    [ "$(cat "$WINE_DIR/prepared" 2>/dev/null)" = "$stamp" ] && return 0
+    rm -f "$WINE_DIR/prepared"
     mkdir -p "$WINE_DIR/locale" "$WINE_DIR/fonts" "$WINE_DIR/fontconfig-cache"
 
     if [ ! -d "$WINE_DIR/locale/ja_JP.UTF-8" ]; then
@@ -45,8 +54,7 @@ wine_prepare() {
             { wine_log "localedef could not build ja_JP.UTF-8"; cat "$WINE_DIR/localedef.log" >&2; return 1; }
     fi
 
-    local family file here
-    here=$(dirname "${BASH_SOURCE[0]}")
+    local family file
     for family in IPAMincho IPAGothic; do
         file=$(wine_find_font "$family")
         [ -n "$file" ] || { wine_log "font $family is not installed"; return 1; }
@@ -61,13 +69,6 @@ wine_prepare() {
 </fontconfig>
 EOF
 
-    WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-              "WINEPREFIX=$WINE_DIR/prefix" WINEDEBUG=-all WINEARCH=win64
-              "FONTCONFIG_FILE=$WINE_DIR/fonts.conf"
-              # No Mono or Gecko: their installers would ask, and the game needs neither. No crash
-              # debugger: its dialog would hold a crashed program open until the test times out.
-              WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
-
     if [ ! -f "$WINE_DIR/prefix/system.reg" ]; then
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
             { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
@@ -80,6 +81,17 @@ EOF
     "${WINE_ENV[@]}" wineserver -w
     grep -q 'x660e\\x671d"="IPAMincho"' "$WINE_DIR/prefix/user.reg" ||
         { wine_log "the replacement for MS Mincho is not in the registry"; return 1; }
+    echo "$stamp" >"$WINE_DIR/prepared"
+}
+
+# wine_set_env: sets WINE_ENV, the command prefix that runs a program in the prefix under WINE_DIR.
+wine_set_env() {
+    WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+              "WINEPREFIX=$WINE_DIR/prefix" WINEDEBUG=-all WINEARCH=win64
+              "FONTCONFIG_FILE=$WINE_DIR/fonts.conf"
+              # No Mono or Gecko: their installers would ask, and the game needs neither. No crash
+              # debugger: its dialog would hold a crashed program open until the test times out.
+              WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
 }
 
 # wine_stop: ends the prefix's wine server and everything still running in it.
