@@ -73,11 +73,7 @@ native)
     ;;
 wine)
     . "$here/../windows/wine_session.sh"
-    trap 'wine_stop; x11_cleanup' EXIT
-    mkdir -p "${5:?wine needs a folder for its prefix}" || fail "cannot make $5"
-    wine_prepare "$(cd "$5" && pwd)" || fail "no Wine prefix"
-    # Wine names the window's class after the executable.
-    x11_launch "${WINE_ENV[0]}" "$PICTURES" "${WINE_ENV[@]:1}" wine "$GAME"
+    wine_launch "$GAME" "$PICTURES" "${5:?wine needs a folder for its prefix}" || fail "no Wine prefix"
     WIN=$(x11_wait_window "$(basename "$GAME")" 30) || fail "no game window under Wine"
     ;;
 *) fail "unknown runner '$RUNNER'" ;;

@@ -18,11 +18,7 @@ start_game() {
     x11_start || fail "no X session"
     if [ "$runner" = wine ]; then
         . "$here/../windows/wine_session.sh"
-        trap 'wine_stop; x11_cleanup' EXIT
-        mkdir -p "${5:?wine needs a folder for its prefix}" || fail "cannot make $5"
-        wine_prepare "$(cd "$5" && pwd)" || fail "no Wine prefix"
-        x11_launch "${WINE_ENV[0]}" "$pictures" "${WINE_ENV[@]:1}" wine "$program"
-        # Wine names the window's class after the executable.
+        wine_launch "$program" "$pictures" "${5:?wine needs a folder for its prefix}" || fail "no Wine prefix"
         window=$(x11_wait_window "$(basename "$program")" 30) || fail "the game window did not appear under Wine"
     else
         x11_launch "$program" "$pictures"

@@ -94,6 +94,16 @@ wine_set_env() {
               WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
 }
 
+# wine_launch EXE WORKDIR WINE_DIR: with tests/e2e/x11_session.sh, starts the Windows program EXE
+# (an absolute path) in WORKDIR as x11_launch starts a program (sets GAME_PID), under Wine in the
+# prefix in WINE_DIR (prepared there when missing). Everything in the prefix ends with the script.
+# The window's class is the executable's file name.
+wine_launch() {
+    mkdir -p "$3" && wine_prepare "$(cd "$3" && pwd)" || return 1
+    trap 'wine_stop; x11_cleanup' EXIT
+    x11_launch "${WINE_ENV[0]}" "$2" "${WINE_ENV[@]:1}" wine "$1"
+}
+
 # wine_stop: ends the prefix's wine server and everything still running in it.
 wine_stop() {
     [ -n "$WINE_DIR" ] && [ -d "$WINE_DIR/prefix" ] && "${WINE_ENV[@]}" wineserver -k 2>/dev/null
