@@ -38,6 +38,12 @@ void BackendPump();
 // a negative timeout waits without limit.
 void BackendWaitEvent(int timeoutMs);
 
+// Called by PeekMessage when it found nothing to return. A backend may give the processor
+// away here for a short while (waiting for native input, or yielding to the browser), but must
+// return soon enough that a caller polling the millisecond clock still meets its deadlines.
+// It may do nothing at all.
+void BackendIdle();
+
 // ---- implemented by the message service, called by backends ----------------------------------
 // Every input message is stamped with the clock and goes to the back of the input queue, where
 // it waits behind posted messages (GetMessageA's documented order).

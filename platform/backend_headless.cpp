@@ -145,3 +145,6 @@ std::string PlatformWindowTitle() { return Newest() ? Newest()->title : std::str
 bool PlatformWindowVisible() { return Newest() && Newest()->state != platform::BackendShowState::Hidden; }
 
 bool PlatformWindowMinimized() { return Newest() && Newest()->state == platform::BackendShowState::Minimized; }
+
+// Tests drive the clock themselves: an idle look at the queue returns at once.
+void platform::BackendIdle() {}

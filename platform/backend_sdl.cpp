@@ -310,3 +310,5 @@ void platform::BackendWaitEvent(int timeoutMs) {
         SDL_WaitEventTimeout(nullptr, timeoutMs);
     }
 }
+
+void platform::BackendIdle() {}

@@ -305,10 +305,12 @@ void platform::ResetMessageQueue() {
 extern "C" {
 
 // Called by the frame loop on every pass (PM_NOREMOVE) to see whether anything waits.
-// Never blocks; brings the backend's events in first.
+// Brings the backend's events in first; with nothing to return it lets the backend idle briefly.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
     if (msg == nullptr || !ValidFilter(window)) return FALSE;
-    return NextMessage(msg, window, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+    if (NextMessage(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+    platform::BackendIdle();
+    return FALSE;
 }
 
 // Called by the frame loop once PeekMessage found a message. Waits for one when none is
