@@ -22,8 +22,10 @@ packages=(
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
-  # rendering the picture sources
-  librsvg2-bin
+  # rendering the picture sources and the icon (icoutils: the Windows .ico)
+  librsvg2-bin icoutils
+  # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
+  dpkg-dev lintian man-db
 )
 
 missing=()

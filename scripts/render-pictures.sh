@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/render-pictures.sh -- renders assets/stage<N>.svg into the fifteen stage pictures <N>-{c,l,r}.bmp
+# scripts/render-pictures.sh -- renders assets/stage<N>.svg into the fifteen stage pictures <N>-{c,l,r}.bmp,
+# and assets/icon.svg into the icon's PNGs icon-<size>.png and the Windows icon icon.ico
 #
 # Usage: scripts/render-pictures.sh [output-dir]     (default: assets/)
 #        RENDER_STAGES="2 3" scripts/render-pictures.sh /tmp/out   renders only those stages
@@ -14,7 +15,10 @@
 # The box rects must match the game's stage table (game/stage_table.cpp, client coordinates
 # minus the picture's position); tests/unit/artwork checks the committed pictures against it
 # and that this script reproduces them byte for byte.
-# Needs rsvg-convert (librsvg2-bin) and convert (imagemagick). The output is deterministic.
+# The icon is rendered whole at each size the desktop themes use (16 to 256 px, transparent
+# around the board); icon.ico holds the same renders, the 256 px one as PNG as Windows expects.
+# Needs rsvg-convert (librsvg2-bin), convert (imagemagick) and icotool (icoutils). The output
+# is deterministic.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +27,7 @@ out=${1:-$assets}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-for tool in rsvg-convert convert; do
+for tool in rsvg-convert convert icotool; do
     command -v "$tool" >/dev/null || { echo "render-pictures: $tool not found" >&2; exit 2; }
 done
 
@@ -72,4 +76,12 @@ for stage in ${RENDER_STAGES:-1 2 3 4 5}; do
             -type TrueColor BMP3:"$out/$stage-${letter[$p]}.bmp"
     done
 done
-echo "render-pictures: stages ${RENDER_STAGES:-1 2 3 4 5} written to $out"
+
+icon_sizes=(16 32 48 64 128 256)
+ico_parts=()
+for s in "${icon_sizes[@]}"; do
+    rsvg-convert -w "$s" -h "$s" "$assets/icon.svg" -o "$out/icon-$s.png"
+    if [ "$s" -lt 256 ]; then ico_parts+=("$out/icon-$s.png"); else ico_parts+=(-r "$out/icon-$s.png"); fi
+done
+icotool -c -o "$out/icon.ico" "${ico_parts[@]}"
+echo "render-pictures: stages ${RENDER_STAGES:-1 2 3 4 5} and the icon written to $out"

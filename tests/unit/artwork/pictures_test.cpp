@@ -4,7 +4,8 @@
 // the canvases of the table's picture slots), and checked against the hit boxes the game holds:
 // the three pictures of a stage are identical outside the boxes, and inside each picture's own
 // box of a difference they differ visibly from the other two. When the SVG sources can be
-// rendered here, the render must also reproduce the committed files byte for byte.
+// rendered here, the render must also reproduce the committed files byte for byte, and so must
+// the icon's.
 #include "canvas/canvas.h"
 #include "game/game_state.h"
 #include "game/stage_table.h"
@@ -200,9 +201,27 @@ std::vector<char> FileBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What scripts/render-pictures.sh writes besides the stage pictures: the icon at each size the
+// desktop themes use, and the Windows icon made of them.
+const char* const ICON_FILES[] = {"icon-16.png", "icon-32.png",  "icon-48.png", "icon-64.png",
+                                  "icon-128.png", "icon-256.png", "icon.ico"};
+
+// Compares a freshly rendered file with the committed one of the same name.
+void ExpectSameBytes(const fs::path& fresh_dir, const std::string& name, const std::string& what) {
+    std::vector<char> fresh = FileBytes(fresh_dir / name);
+    std::vector<char> committed = FileBytes(fs::path(AssetsDir()) / name);
+    size_t differing = 0;
+    for (size_t i = 0; i < std::min(fresh.size(), committed.size()); ++i)
+        differing += fresh[i] != committed[i];
+    EXPECT_TRUE(fresh.size() == committed.size() && differing == 0)
+        << what << " (" << name << "): rendered afresh it has " << fresh.size() << " bytes, the committed file "
+        << committed.size() << ", and " << differing
+        << " of the common bytes differ; run scripts/render-pictures.sh and commit the result";
+}
+
 TEST(StagePictureSources, RenderAfreshToTheCommittedFiles) {
-    if (!ToolPresent("rsvg-convert") || !ToolPresent("convert"))
-        GTEST_SKIP() << "rsvg-convert or convert not installed: the pictures are not rendered afresh";
+    if (!ToolPresent("rsvg-convert") || !ToolPresent("convert") || !ToolPresent("icotool"))
+        GTEST_SKIP() << "rsvg-convert, convert or icotool not installed: the pictures are not rendered afresh";
     char pattern[] = "/tmp/stage-pictures-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     fs::path out = pattern;
@@ -210,21 +229,11 @@ TEST(StagePictureSources, RenderAfreshToTheCommittedFiles) {
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "scripts/render-pictures.sh failed";
     if (status == 0) {
-        for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
-            for (int picture = 0; picture < PICTURES_PER_STAGE; ++picture) {
-                std::string name = FileName(stage, picture);
-                std::vector<char> fresh = FileBytes(out / name);
-                std::vector<char> committed = FileBytes(fs::path(AssetsDir()) / name);
-                size_t differing = 0;
-                for (size_t i = 0; i < std::min(fresh.size(), committed.size()); ++i)
-                    differing += fresh[i] != committed[i];
-                EXPECT_TRUE(fresh.size() == committed.size() && differing == 0)
-                    << "stage " << stage << ", " << PICTURE_NAMES[picture] << " picture (" << name
-                    << "): rendered afresh it has " << fresh.size() << " bytes, the committed file "
-                    << committed.size() << ", and " << differing
-                    << " of the common bytes differ; run scripts/render-pictures.sh and commit the result";
-            }
-        }
+        for (int stage = 1; stage <= STAGE_COUNT; ++stage)
+            for (int picture = 0; picture < PICTURES_PER_STAGE; ++picture)
+                ExpectSameBytes(out, FileName(stage, picture),
+                                "stage " + std::to_string(stage) + ", " + PICTURE_NAMES[picture] + " picture");
+        for (const char* name : ICON_FILES) ExpectSameBytes(out, name, "the icon");
     }
     fs::remove_all(out);
 }
