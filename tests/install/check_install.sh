@@ -3,7 +3,8 @@
 # whose paths hold spaces and shell characters, and the installed launcher at work.
 #
 # Usage: check_install.sh BUILD_DIR PICTURES_DIR CASE, CASE one of
-#   files     the installed files, exactly; the desktop entry valid, its Exec the launcher's path
+#   files     the installed files, exactly (program, launcher, pictures, entry, icons, manual
+#             pages, copyright); the desktop entry valid, its Exec the launcher's path
 #   launcher  the launcher in a moved tree, by full path, through symlinks and PATH: the program
 #             it starts runs in the pictures' folder with the launcher's arguments
 #   play      the real game through a symlink to the launcher, in Xvfb: the first stage shows
@@ -34,8 +35,12 @@ case "$case_name" in
 files)
     prefix="$TMP_ROOT/prefix with space"
     install_to "$prefix"
+    icons=()
+    for size in 16 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x$size/apps/nubirateo.png"); done
     expected=$(printf '%s\n' bin/nubirateo libexec/nubirateo/nubirateo share/applications/nubirateo.desktop \
-        "${PICTURE_NAMES[@]/#/share/nubirateo/}" | sort)
+        "${PICTURE_NAMES[@]/#/share/nubirateo/}" "${icons[@]}" share/icons/hicolor/scalable/apps/nubirateo.svg \
+        share/man/man6/nubirateo.6.gz share/man/ja/man6/nubirateo.6.gz \
+        share/doc/nubirateo/copyright share/doc/nubirateo/changelog.gz | sort)
     got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
     [ "$got" = "$expected" ] ||
         fail "installed files differ (no tests or benchmarks belong there):
@@ -53,10 +58,15 @@ $(diff <(echo "$expected") <(echo "$got"))"
     entry="$prefix/share/applications/nubirateo.desktop"
     grep -qx 'Name=ヌビラテオ' "$entry" ||
         fail "the desktop entry's Name is not ヌビラテオ: $(grep ^Name "$entry")"
-    for line in Type=Application Terminal=false 'Categories=Game;'; do
+    for line in Type=Application Terminal=false 'Categories=Game;' Icon=nubirateo StartupWMClass=nubirateo; do
         grep -qxF "$line" "$entry" || fail "the desktop entry has no line $line"
     done
     grep -q '^Comment=.' "$entry" || fail "the desktop entry has no Comment"
+    # The icon the entry names is installed from the committed renders, at every size.
+    for size in 16 32 48 64 128 256; do
+        cmp -s "$pictures/icon-$size.png" "$prefix/share/icons/hicolor/${size}x$size/apps/nubirateo.png" ||
+            fail "the ${size}x$size icon differs from assets/icon-$size.png"
+    done
 
     # Exec names the launcher by its full path, quoted and escaped so that a desktop reads back
     # the same path, whatever the prefix holds (a backslash is the one character CMake's own
