@@ -6,7 +6,9 @@ set(PACKAGE_CHECK bash ${CMAKE_CURRENT_SOURCE_DIR}/package/check_package.sh ${CM
     ${PROJECT_VERSION})
 
 add_test(NAME package_build COMMAND ${PACKAGE_CHECK} build)
-set_tests_properties(package_build PROPERTIES LABELS package TIMEOUT 600 FIXTURES_SETUP deb_package)
+# package-linux.sh runs install-deps.sh, which may call apt: never beside the system install.
+set_tests_properties(package_build PROPERTIES LABELS package TIMEOUT 600 FIXTURES_SETUP deb_package
+                     RESOURCE_LOCK system_packages)
 
 foreach(case manual desktop play)
   add_test(NAME package_${case} COMMAND ${PACKAGE_CHECK} ${case})
