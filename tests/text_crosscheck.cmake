@@ -6,3 +6,6 @@
 # tests/windows/text_wine_differences.tsv says they do.
 add_executable(text_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/text_probe.cpp)
 target_link_libraries(text_probe PRIVATE platform_core platform_headless)
+
+add_executable(gdi_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/gdi_probe.cpp)
+target_link_libraries(gdi_probe PRIVATE platform_core platform_headless)
