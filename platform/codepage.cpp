@@ -71,8 +71,14 @@ char32_t DecodeSingle(unsigned char b) {
     if (b == 0x80) return 0x0080;
     if (b == 0xA0) return 0xF8F0;
     if (b >= 0xFD) return 0xF8F1 + (b - 0xFD);
-    char32_t c = ConvertOne(&b, 1);   // half-width katakana 0xA1-0xDF
-    return c ? c : DEFAULT_CHARACTER;
+    // Half-width katakana, 0xA1-0xDF, converted once each.
+    static char32_t kana[0x40] = {};
+    char32_t& c = kana[b - 0xA0];
+    if (!c) {
+        c = ConvertOne(&b, 1);
+        if (!c) c = DEFAULT_CHARACTER;
+    }
+    return c;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

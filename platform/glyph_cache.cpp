@@ -1,4 +1,4 @@
-// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph coverage cached per size
+// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph levels cached per size
 #include "glyph_cache.h"
 
 #include <ft2build.h>
@@ -30,7 +30,7 @@ struct StoredGlyph {
     std::unique_ptr<uint8_t[]> pixels;
 };
 
-// The coverage of every glyph drawn so far, up to this many bytes; past it the cache
+// The levels of every glyph drawn so far, up to this many bytes; past it the cache
 // starts over, which only costs re-rendering.
 constexpr size_t GLYPH_CACHE_BUDGET = 32u << 20;
 

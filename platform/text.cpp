@@ -3,7 +3,8 @@
 // A font handle only records what CreateFontA was asked for; the face file, the em in pixels,
 // the cell height and the ascent are worked out the first time the font is drawn with, and
 // kept per (face name, height, style) for the rest of the run, so that creating and deleting
-// a font for every line, as the game does, costs a table look-up.
+// a font for every line, as the game does, costs a table look-up. Glyphs come from the glyph
+// cache as GDI's 17 levels; drawing looks each pixel's new bytes up in a table of the text colour.
 #include "codepage.h"
 #include "font_lookup.h"
 #include "gdi_objects.h"
