@@ -83,11 +83,18 @@ bool ActivateSize(LoadedFace& f, int pixels) {
 // the Windows build under Wine, whose levels fall exactly on these steps of FreeType's coverage.
 uint8_t CoverageLevel(uint8_t coverage) { return coverage == 0 ? 0 : uint8_t((coverage - 1) / 15); }
 
-// Whether the face asks for greyscale at this size: its gasp table's range for the em in pixels
-// has GASP_DOGRAY. Faces without the table are always drawn in grey, as GDI draws them.
-bool WantsGrey(FT_Face face, int pixels) {
+// How the face asks to be drawn at this size, from its gasp table's range for the em in pixels:
+// GASP_DOGRAY for greyscale (else bi-level), GASP_GRIDFIT for hinting. Faces without the table
+// are hinted and drawn in grey.
+struct Rendering {
+    bool grey;
+    bool gridFit;
+};
+
+Rendering RenderingFor(FT_Face face, int pixels) {
     FT_Int flags = FT_Get_Gasp(face, FT_UInt(pixels));
-    return flags == FT_GASP_NO_TABLE || (flags & FT_GASP_DO_GRAY) != 0;
+    if (flags == FT_GASP_NO_TABLE) return {true, true};
+    return {(flags & FT_GASP_DO_GRAY) != 0, (flags & FT_GASP_DO_GRIDFIT) != 0};
 }
 
 // Fills the glyph's levels from FreeType's bitmap: 8-bit grey, or 1-bit where the face asked for
@@ -119,12 +126,14 @@ void StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
     }
 }
 
-// Renders one glyph into `out`; false when FreeType cannot. Hinted, as GDI draws TrueType faces;
-// bi-level or grey as the face's gasp table asks for the size.
+// Renders one glyph into `out`; false when FreeType cannot. Bi-level or grey, hinted with the
+// face's own instructions or not, as the face's gasp table asks for the size.
 bool Render(LoadedFace& f, int pixels, unsigned style, char32_t codePoint, StoredGlyph& out) {
     if (!ActivateSize(f, pixels)) return false;
-    bool grey = WantsGrey(f.face, pixels);
+    Rendering how = RenderingFor(f.face, pixels);
+    bool grey = how.grey;
     FT_Int32 load = FT_LOAD_NO_BITMAP | (grey ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO);
+    if (!how.gridFit) load |= FT_LOAD_NO_HINTING;
     FT_UInt index = FT_Get_Char_Index(f.face, FT_ULong(codePoint));   // 0: the default glyph
     if (FT_Load_Glyph(f.face, index, load) != 0) {
         if (index == 0 || FT_Load_Glyph(f.face, 0, load) != 0) return false;

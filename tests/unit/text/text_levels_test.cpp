@@ -22,7 +22,8 @@ std::set<int> Values(const TextSurface& s) {
 }
 
 // The IPA faces' gasp tables ask for greyscale up to 8 pixels and from 17 on, and for none from 9
-// to 16 pixels: those sizes draw only the text colour or nothing.
+// to 16 pixels: those sizes draw only the text colour or nothing. Up to 8 they ask for no
+// grid-fitting either.
 TEST(TextLevels, BiLevelUpToSixteenPixelsGreyAbove) {
     for (const char* face : {MINCHO, GOTHIC}) {
         for (int height : {7, 8, 9, 12, 15, 16, 17, 20, 30}) {
@@ -30,7 +31,9 @@ TEST(TextLevels, BiLevelUpToSixteenPixelsGreyAbove) {
             TextSurface s(200, 50);
             s.Print(face, height, 4, 4, SAMPLE);
             std::set<int> values = Values(s);
-            EXPECT_TRUE(values.count(255)) << "full ink";
+            // Unhinted at 8 pixels and less (the table asks for no grid-fitting there): thin
+            // strokes fall between pixels and reach no full level.
+            if (height >= 9) EXPECT_TRUE(values.count(255)) << "full ink";
             if (height >= 9 && height <= 16) {
                 EXPECT_EQ(values, (std::set<int>{0, 255}));
             } else {
