@@ -33,7 +33,9 @@ TEST(TextLevels, BiLevelUpToSixteenPixelsGreyAbove) {
             std::set<int> values = Values(s);
             // Unhinted at 8 pixels and less (the table asks for no grid-fitting there): thin
             // strokes fall between pixels and reach no full level.
-            if (height >= 9) EXPECT_TRUE(values.count(255)) << "full ink";
+            if (height >= 9) {
+                EXPECT_TRUE(values.count(255)) << "full ink";
+            }
             if (height >= 9 && height <= 16) {
                 EXPECT_EQ(values, (std::set<int>{0, 255}));
             } else {
