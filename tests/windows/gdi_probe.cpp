@@ -4,7 +4,7 @@
 //     gdi_probe OUT_DIR
 //
 // Built twice from this one source: on Linux against our layer and for Windows with MinGW-w64,
-// run under Wine, so that tests/windows/gdi_crosscheck.sh can compare the two case by case. Each
+// run under Wine, so that tests/windows/probe_crosscheck.sh can compare the two case by case. Each
 // case draws on a fresh 24-bit top-down DIB section, 32 x 24, grey, with a red 1-pixel pen and a
 // blue brush selected (Rectangle), or copies from a source of distinct pixels (BitBlt).
 // Output, one line a case: <name>\t<what the call returned>.

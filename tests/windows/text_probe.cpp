@@ -4,7 +4,7 @@
 //     text_probe OUT_DIR
 //
 // Built twice from this one source: on Linux against our layer and for Windows with MinGW-w64,
-// run under Wine, so that tests/windows/text_crosscheck.sh can compare the two text renderers
+// run under Wine, so that tests/windows/probe_crosscheck.sh can compare the two text renderers
 // case by case. Each case is one TextOutA call in a font made as Canvas::SetFont makes it, on a
 // 24-bit top-down DIB section filled with the case's background, written to OUT_DIR/<name>.ppm.
 // Output, one line a case: <name>\t<width>x<height>.

@@ -1,4 +1,4 @@
-# tests/text_crosscheck.cmake -- our text output and GDI drawing against Wine's, case by case.
+# tests/probe_crosscheck.cmake -- our text output and GDI drawing against Wine's, case by case.
 #
 # text_probe draws the game's texts, its colours and hostile byte strings as the game draws text;
 # gdi_probe draws Rectangle and BitBlt at their edges. Each source is built here against our
