@@ -2,7 +2,9 @@
 //
 // All pixel work runs in place on the DIB sections' memory, row by row from the top of the block
 // down. The row loops work on blocks of a fixed size with no per-pixel branches, so that the
-// compiler turns them into vector code at the build's -O2.
+// compiler turns them into vector code at the build's -O2. Each entry point that touches the
+// memory calls GdiFlush first, as CreateDIBSection requires: Windows may batch GDI calls, and a
+// rectangle or line of text drawn just before must be in the memory when the pixel work reads it.
 #include "canvas.h"
 
 #include <cstring>
@@ -346,6 +348,7 @@ void Canvas::Blit(const Canvas& source, int32_t sourceX, int32_t sourceY, int32_
         return;
     }
     if (!HasPixels(*this) || !HasPixels(source)) return;
+    GdiFlush();   // GDI may still be drawing into either surface: its work must land first
 
     int64_t dx = x, dy = y, sx = sourceX, sy = sourceY, w = blockWidth, h = blockHeight;
     int64_t i0 = dx < 0 ? -dx : 0;
@@ -383,6 +386,7 @@ void DarkenRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     int64_t iEnd = r - 1 > canvas->width - 1 ? canvas->width - 1 - l : r - l - 1;
     int64_t jEnd = b - 1 > canvas->height - 1 ? canvas->height - 1 - t : b - t - 1;
     if (i0 > iEnd || j0 > jEnd) return;
+    GdiFlush();   // text and rectangles drawn just before must be in the memory first
     const uint8_t color[3] = {canvas->blue, canvas->green, canvas->red};
     RowWalk walk{PixelAddress(*canvas, l + i0, t + j0), nullptr, -int64_t(RowLength(canvas->width)), 0, jEnd - j0 + 1,
                  iEnd - i0 + 1};
@@ -395,8 +399,11 @@ void DarkenAll() {
     if (canvas) DarkenRect(0, 0, canvas->width, canvas->height);
 }
 
-// Address of pixel (x, y) of the current canvas; no bounds test. Null when the canvas has no pixels.
+// Address of pixel (x, y) of the current canvas; no bounds test. Null when the canvas has no
+// pixels. The caller reads or writes the memory itself, so GDI's queued drawing is finished first.
 uint8_t* PixelAt(int32_t x, int32_t y) {
     Canvas* canvas = Current();
-    return canvas ? PixelAddress(*canvas, x, y) : nullptr;
+    if (!canvas) return nullptr;
+    GdiFlush();
+    return PixelAddress(*canvas, x, y);
 }

@@ -1,14 +1,25 @@
-// platform/codepage.cpp -- code page 932 decoding on iconv
+// platform/codepage.cpp -- code page 932 decoding as Windows converts it, on iconv's table
+//
+// Windows reads code page 932 one character at a time: a lead byte (0x81-0x9F, 0xE0-0xFC) and
+// whatever byte follows it form one character, any other byte is a character of its own. A
+// pair that the code page does not assign, a lead byte with a byte after it that cannot be a
+// trail byte, and a lead byte with nothing after it each become the code page's default
+// character, U+30FB "・", once. The single bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift-JIS
+// leaves out, Windows' table maps to U+0080 and U+F8F0-U+F8F3. iconv supplies the table of
+// the pairs; the reading rules are ours, since iconv's reading of bad bytes is not Windows'.
 #include "codepage.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cstdint>
 
 namespace platform {
 
 namespace {
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr char32_t DEFAULT_CHARACTER = 0x30FB;   // "・"
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // One converter for the whole run: opening one costs far more than a line of text.
 iconv_t Converter() {
@@ -16,8 +27,58 @@ iconv_t Converter() {
     return converter;
 }
 
-char32_t ReadUtf32Le(const unsigned char* p) {
-    return char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
+// The code point of one character of one or two bytes, or 0 when the table has none for it.
+char32_t ConvertOne(const unsigned char* bytes, size_t length) {
+    iconv_t cd = Converter();
+    if (cd == iconv_t(-1)) return 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {char(bytes[0]), char(length > 1 ? bytes[1] : 0)};
+    unsigned char out[8];
+    char* inPtr = in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t inLeft = length, outLeft = sizeof out;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0 || outLeft != 4) return 0;
+    return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
+}
+
+// The pairs of one lead byte, converted on its first use: 256 trail bytes, 0 for unassigned.
+struct PairTable {
+    char32_t rows[256][256];
+    bool filled[256] = {};
+};
+
+PairTable& Pairs() {
+    static PairTable* table = new PairTable;   // 256 KB, only ever in use while the program runs
+    return *table;
+}
+
+char32_t DecodePair(unsigned char lead, unsigned char trail) {
+    PairTable& table = Pairs();
+    if (!table.filled[lead]) {
+        for (int t = 0; t < 256; ++t) {
+            const unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
+            bool trailByte = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+            table.rows[lead][t] = trailByte ? ConvertOne(pair, 2) : 0;
+        }
+        table.filled[lead] = true;
+    }
+    char32_t c = table.rows[lead][trail];
+    return c ? c : DEFAULT_CHARACTER;
+}
+
+char32_t DecodeSingle(unsigned char b) {
+    if (b < 0x80) return b;
+    if (b == 0x80) return 0x0080;
+    if (b == 0xA0) return 0xF8F0;
+    if (b >= 0xFD) return 0xF8F1 + (b - 0xFD);
+    // Half-width katakana, 0xA1-0xDF, converted once each.
+    static char32_t kana[0x40] = {};
+    char32_t& c = kana[b - 0xA0];
+    if (!c) {
+        c = ConvertOne(&b, 1);
+        if (!c) c = DEFAULT_CHARACTER;
+    }
+    return c;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -40,39 +101,18 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-// Called by TextOutA and SetWindowTextA; converts in chunks so no heap is touched per call.
+// Called by TextOutA, SetWindowTextA and for file and face names, on the one GUI thread (the
+// pair table fills as it goes); never reads past `count`.
 size_t DecodeCp932(const char* bytes, size_t count, char32_t* out, size_t capacity) {
-    iconv_t cd = Converter();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     size_t stored = 0;
-    if (cd == iconv_t(-1)) {
-        // No converter at all: keep ASCII, replace everything else.
-        for (size_t i = 0; i < count && stored < capacity; ++i) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            out[stored++] = b < 0x80 ? char32_t(b) : REPLACEMENT;
-        }
-        return stored;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes);
-    size_t inLeft = count;
-    while (inLeft > 0 && stored < capacity) {
-        unsigned char buffer[256];
-        char* outPtr = reinterpret_cast<char*>(buffer);
-        size_t room = capacity - stored;
-        size_t outLeft = (room < sizeof buffer / 4 ? room : sizeof buffer / 4) * 4;
-        size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        int error = result == size_t(-1) ? errno : 0;
-        size_t produced = (reinterpret_cast<unsigned char*>(outPtr) - buffer) / 4;
-        for (size_t i = 0; i < produced; ++i) out[stored++] = ReadUtf32Le(buffer + 4 * i);
-        if (error == EILSEQ) {
-            if (stored < capacity) out[stored++] = REPLACEMENT;
-            ++in;
-            --inLeft;
-        } else if (error == EINVAL) {
-            if (stored < capacity) out[stored++] = REPLACEMENT;
-            break;
-        } else if (error != E2BIG && error != 0) {
-            break;
+    for (size_t i = 0; i < count && stored < capacity;) {
+        if (IsLeadByte(b[i])) {
+            out[stored++] = i + 1 < count ? DecodePair(b[i], b[i + 1]) : DEFAULT_CHARACTER;
+            i += 2;
+        } else {
+            out[stored++] = DecodeSingle(b[i]);
+            i += 1;
         }
     }
     return stored;
@@ -80,9 +120,8 @@ size_t DecodeCp932(const char* bytes, size_t count, char32_t* out, size_t capaci
 
 std::string Cp932ToUtf8(const char* bytes, size_t count) {
     std::string utf8;
-    size_t capacity = count;  // never more code points than bytes
-    std::u32string points(capacity, U'\0');
-    size_t n = DecodeCp932(bytes, count, points.data(), capacity);
+    std::u32string points(count, U'\0');   // never more code points than bytes
+    size_t n = DecodeCp932(bytes, count, points.data(), count);
     for (size_t i = 0; i < n; ++i) AppendUtf8(utf8, points[i]);
     return utf8;
 }

@@ -6,10 +6,10 @@
 
 namespace platform {
 
-// Decodes exactly `count` bytes of code page 932 into code points, at most `capacity` of them.
-// An invalid byte becomes U+FFFD and decoding goes on after it; a double-byte character cut
-// off by the end of the bytes becomes one U+FFFD. Never reads past `count`.
-// Returns the number of code points stored.
+// Decodes exactly `count` bytes of code page 932 into code points, at most `capacity` of them,
+// as Windows does: a lead byte takes the byte after it, whatever it is, and a pair the code page
+// does not assign becomes the default character U+30FB "・"; so does a lead byte at the very
+// end. Never reads past `count`. Returns the number of code points stored.
 size_t DecodeCp932(const char* bytes, size_t count, char32_t* out, size_t capacity);
 
 // The same decoding, as UTF-8 (for SDL's window title).

@@ -424,3 +424,7 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     dc->dc.position = POINT{x, y};
     return TRUE;
 }
+
+// Called by the canvas before it reads or writes DIB section memory itself. Every call of this
+// layer draws at once, so there is no batch to finish; it always succeeds.
+BOOL WINAPI GdiFlush(void) { return TRUE; }

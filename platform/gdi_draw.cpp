@@ -31,38 +31,28 @@ void FillBox(const Surface& surface, Box box, COLORREF color) {
     }
 }
 
-}  // namespace
-}  // namespace platform
-
-using namespace platform;
-
-// Called by Canvas::Blit, picture loading and WM_PAINT. SRCCOPY only. The block is cut to the
-// part that lies inside both the source and the destination surface; copies between bottom-up
-// and top-down surfaces, and overlapping copies within one surface, come out right.
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
-    if (rop != SRCCOPY) return FALSE;
-    if (!GdiLookup(hdc, GdiKind::DC) || !GdiLookup(hdcSrc, GdiKind::DC)) return FALSE;
-    Surface* destination = GdiDcSurface(hdc);
-    Surface* source = GdiDcSurface(hdcSrc);
-    if (!destination || !source || cx <= 0 || cy <= 0) return TRUE;  // nothing to copy
-
+// Called by BitBlt with a block of positive size: copies the part of it that lies inside both
+// surfaces. Always succeeds.
+BOOL CopyBlock(Surface& destination, int64_t x, int64_t y, int64_t cx, int64_t cy, const Surface& source,
+               int64_t x1, int64_t y1) {
     // Offsets (i, j) into the block that land inside both surfaces.
-    int64_t i0 = std::max<int64_t>({0, -int64_t(x), -int64_t(x1)});
-    int64_t j0 = std::max<int64_t>({0, -int64_t(y), -int64_t(y1)});
-    int64_t iEnd = std::min<int64_t>({cx, int64_t(destination->width) - x, int64_t(source->width) - x1});
-    int64_t jEnd = std::min<int64_t>({cy, int64_t(destination->height) - y, int64_t(source->height) - y1});
+    int64_t i0 = std::max<int64_t>({0, -x, -x1});
+    int64_t j0 = std::max<int64_t>({0, -y, -y1});
+    int64_t iEnd = std::min<int64_t>({cx, int64_t(destination.width) - x, int64_t(source.width) - x1});
+    int64_t jEnd = std::min<int64_t>({cy, int64_t(destination.height) - y, int64_t(source.height) - y1});
     if (i0 >= iEnd || j0 >= jEnd) return TRUE;
 
     size_t bytes = size_t(iEnd - i0) * 3;
     int64_t destinationX = (x + i0) * 3, sourceX = (x1 + i0) * 3;
+    bool same = &destination == &source;
     // Within one surface, copying downwards must start at the bottom so no source row is
     // overwritten before it is read; memmove takes care of overlap inside a row.
-    bool bottomFirst = destination == source && y > y1;
+    bool bottomFirst = same && y > y1;
     for (int64_t step = 0; step < jEnd - j0; step++) {
         int64_t j = bottomFirst ? jEnd - 1 - step : j0 + step;
-        uint8_t* to = SurfaceRow(*destination, int(y + j)) + destinationX;
-        const uint8_t* from = SurfaceRow(*source, int(y1 + j)) + sourceX;
-        if (destination == source) {
+        uint8_t* to = SurfaceRow(destination, int(y + j)) + destinationX;
+        const uint8_t* from = SurfaceRow(source, int(y1 + j)) + sourceX;
+        if (same) {
             std::memmove(to, from, bytes);
         } else {
             std::memcpy(to, from, bytes);
@@ -71,10 +61,43 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     return TRUE;
 }
 
+}  // namespace
+}  // namespace platform
+
+using namespace platform;
+
+// Called by Canvas::Blit, picture loading and WM_PAINT. SRCCOPY only. A negative width or height
+// names the block from the other corner: (x, cx) = (14, -10) is the columns 5 to 14, and the
+// source block moves with it, unmirrored, as Windows does. The block is cut to the part that
+// lies inside both the source and the destination surface; copies between bottom-up and
+// top-down surfaces, and overlapping copies within one surface, come out right.
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    if (rop != SRCCOPY) return FALSE;
+    if (!GdiLookup(hdc, GdiKind::DC) || !GdiLookup(hdcSrc, GdiKind::DC)) return FALSE;
+    Surface* destination = GdiDcSurface(hdc);
+    Surface* source = GdiDcSurface(hdcSrc);
+    if (!destination || !source || cx == 0 || cy == 0) return TRUE;  // nothing to copy
+    // Worked out in 64 bits: the corners of an extreme block do not fit an int.
+    int64_t left = x, top = y, sourceLeft = x1, sourceTop = y1, width = cx, height = cy;
+    if (width < 0) {
+        left += width + 1;
+        sourceLeft += width + 1;
+        width = -width;
+    }
+    if (height < 0) {
+        top += height + 1;
+        sourceTop += height + 1;
+        height = -height;
+    }
+    return CopyBlock(*destination, left, top, width, height, *source, sourceLeft, sourceTop);
+}
+
+
 // Called by the game for filled boxes. Outlines [left, right) x [top, bottom) with the DC's pen,
 // one pixel wide, and fills the inside with its brush; the right and bottom edges are not drawn.
 // With a PS_NULL pen there is no outline and the filled box is one pixel smaller each way.
-// Swapped corners are put in order; the current position is neither used nor changed.
+// Swapped corners are put in order; the current position is neither used nor changed. A 1 x 1
+// box with a pen paints nothing, as on Windows (a 1 x 2 one paints both pixels).
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     GdiObject* dc = GdiLookup(hdc, GdiKind::DC);
     if (!dc) return FALSE;
@@ -85,6 +108,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Box box{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     if (box.Empty()) return TRUE;
 
+    if (pen->pen.style != PS_NULL && box.right - box.left == 1 && box.bottom - box.top == 1) return TRUE;
     if (pen->pen.style == PS_NULL) {
         if (!brush->brush.hollow) {
             FillBox(*surface, Box{box.left, box.top, box.right - 1, box.bottom - 1}, brush->brush.color);

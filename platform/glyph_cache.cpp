@@ -1,4 +1,4 @@
-// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph coverage cached per size
+// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph levels cached per size
 #include "glyph_cache.h"
 
 #include <ft2build.h>
@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SIZES_H
+#include FT_GASP_H
 
 #include <cstring>
 #include <memory>
@@ -27,10 +28,9 @@ struct LoadedFace {
 struct StoredGlyph {
     Glyph glyph;
     std::unique_ptr<uint8_t[]> pixels;
-    std::unique_ptr<uint8_t[]> pixels3;
 };
 
-// The coverage of every glyph drawn so far, up to this many bytes; past it the cache
+// The levels of every glyph drawn so far, up to this many bytes; past it the cache
 // starts over, which only costs re-rendering.
 constexpr size_t GLYPH_CACHE_BUDGET = 32u << 20;
 
@@ -78,50 +78,88 @@ bool ActivateSize(LoadedFace& f, int pixels) {
     return true;
 }
 
-// Renders one glyph into `out`; false when FreeType cannot.
+// Greyscale coverage 0..255 to one of the 17 levels of GDI's greyscale glyphs (0 none, 16 full):
+// each level but the first takes 15 coverage values, the first the 16 from 0. Measured against
+// the Windows build under Wine, whose levels fall exactly on these steps of FreeType's coverage.
+uint8_t CoverageLevel(uint8_t coverage) { return coverage == 0 ? 0 : uint8_t((coverage - 1) / 15); }
+
+// How the face asks to be drawn at this size, from its gasp table's range for the em in pixels:
+// GASP_DOGRAY for greyscale (else bi-level), GASP_GRIDFIT for hinting. Faces without the table
+// are hinted and drawn in grey.
+struct Rendering {
+    bool grey;
+    bool gridFit;
+};
+
+Rendering RenderingFor(FT_Face face, int pixels) {
+    FT_Int flags = FT_Get_Gasp(face, FT_UInt(pixels));
+    if (flags == FT_GASP_NO_TABLE) return {true, true};
+    return {(flags & FT_GASP_DO_GRAY) != 0, (flags & FT_GASP_DO_GRIDFIT) != 0};
+}
+
+// Fills the glyph's levels from FreeType's bitmap: 8-bit grey, or 1-bit where the face asked for
+// bi-level rendering (a set bit is full ink).
+void StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
+    Glyph& g = out.glyph;
+    g.width = 0;
+    g.rows = 0;
+    out.pixels.reset();
+    bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if ((bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) || bitmap.width == 0 || bitmap.rows == 0 ||
+        !bitmap.buffer) {
+        return;
+    }
+    g.width = int(bitmap.width);
+    g.rows = int(bitmap.rows);
+    out.pixels.reset(new uint8_t[size_t(g.width) * size_t(g.rows)]);
+    int greys = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    for (int row = 0; row < g.rows; ++row) {
+        const uint8_t* from = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+        uint8_t* to = out.pixels.get() + size_t(row) * size_t(g.width);
+        for (int col = 0; col < g.width; ++col) {
+            if (mono) {
+                to[col] = (from[col >> 3] & (0x80 >> (col & 7))) ? GLYPH_FULL_LEVEL : 0;
+            } else {
+                to[col] = CoverageLevel(uint8_t(greys == 255 ? from[col] : from[col] * 255 / greys));
+            }
+        }
+    }
+}
+
+// Renders one glyph into `out`; false when FreeType cannot. Bi-level or grey, hinted with the
+// face's own instructions or not, as the face's gasp table asks for the size.
 bool Render(LoadedFace& f, int pixels, unsigned style, char32_t codePoint, StoredGlyph& out) {
     if (!ActivateSize(f, pixels)) return false;
+    Rendering how = RenderingFor(f.face, pixels);
+    bool grey = how.grey;
+    FT_Int32 load = FT_LOAD_NO_BITMAP | (grey ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO);
+    if (!how.gridFit) load |= FT_LOAD_NO_HINTING;
     FT_UInt index = FT_Get_Char_Index(f.face, FT_ULong(codePoint));   // 0: the default glyph
-    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) {
-        if (index == 0 || FT_Load_Glyph(f.face, 0, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (FT_Load_Glyph(f.face, index, load) != 0) {
+        if (index == 0 || FT_Load_Glyph(f.face, 0, load) != 0) return false;
     }
     FT_GlyphSlot slot = f.face->glyph;
     if (style & GLYPH_BOLD) FT_GlyphSlot_Embolden(slot);
     if (style & GLYPH_ITALIC) FT_GlyphSlot_Oblique(slot);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-    const FT_Bitmap& bitmap = slot->bitmap;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) {
+        return false;
+    }
     Glyph& g = out.glyph;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.advance = int((slot->advance.x + 32) >> 6);
-    g.width = 0;
-    g.rows = 0;
-    out.pixels.reset();
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.width > 0 && bitmap.rows > 0 && bitmap.buffer) {
-        g.width = int(bitmap.width);
-        g.rows = int(bitmap.rows);
-        out.pixels.reset(new uint8_t[size_t(g.width) * size_t(g.rows)]);
-        int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
-        for (int row = 0; row < g.rows; ++row) {
-            const uint8_t* from = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
-            uint8_t* to = out.pixels.get() + size_t(row) * size_t(g.width);
-            if (levels == 255) {
-                std::memcpy(to, from, size_t(g.width));
-            } else {
-                for (int col = 0; col < g.width; ++col) to[col] = uint8_t(from[col] * 255 / levels);
-            }
-        }
+    if (f.metrics.halfWidth > 0) {
+        // GDI spaces a monospaced face in whole cells: a glyph wider than the half-width cell
+        // takes two of them, each the average width rounded to pixels, whatever its own
+        // rounded width (17 pixels: 2 x 9, not 17).
+        int64_t units = f.metrics.unitsPerEm;
+        int64_t half = (2 * int64_t(f.metrics.halfWidth) * pixels + units) / (2 * units);
+        int64_t linear = (int64_t(slot->linearHoriAdvance) + 0x8000) >> 16;   // pixels, unhinted
+        if (2 * linear > 3 * half) g.advance = int(2 * half);
     }
-    g.coverage = out.pixels.get();
-    g.stride3 = 3 * g.width + 16;
-    size_t bytes3 = size_t(g.stride3) * size_t(g.rows);
-    out.pixels3.reset(g.rows > 0 ? new uint8_t[bytes3]() : nullptr);
-    for (int row = 0; row < g.rows; ++row) {
-        const uint8_t* from = g.coverage + size_t(row) * size_t(g.width);
-        uint8_t* to = out.pixels3.get() + size_t(row) * size_t(g.stride3);
-        for (int col = 0; col < g.width; ++col) to[3 * col] = to[3 * col + 1] = to[3 * col + 2] = from[col];
-    }
-    g.coverage3 = out.pixels3.get();
+    StoreLevels(slot->bitmap, out);
+    g.levels = out.pixels.get();
     return true;
 }
 
@@ -155,6 +193,12 @@ int OpenFace(const std::string& path, int index) {
         if (os2 && os2->version != 0xFFFF && os2->sTypoAscender - os2->sTypoDescender == m.unitsPerEm) {
             m.emBoxTop = os2->sTypoAscender;
         }
+        // Monospaced by its own account (the post table's flag, or a Latin text face whose
+        // PANOSE proportion is "monospaced"): its cells are the average width, or twice it.
+        const TT_Postscript* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(loaded->face, FT_SFNT_POST));
+        bool monospaced = (post && post->isFixedPitch) || (os2 && os2->version != 0xFFFF && os2->panose[0] == 2 &&
+                                                          os2->panose[3] == 9);
+        if (monospaced && os2 && os2->xAvgCharWidth > 0) m.halfWidth = os2->xAvgCharWidth;
         if (m.unitsPerEm <= 0) m.unitsPerEm = 1000;
         if (m.winAscent + m.winDescent <= 0) {
             m.winAscent = m.unitsPerEm * 88 / 100;
@@ -184,7 +228,7 @@ const Glyph* GetGlyph(int face, int pixels, unsigned style, char32_t codePoint) 
     if (found != s.glyphs.end()) return &found->second.glyph;
     StoredGlyph rendered;
     if (!Render(f, pixels, style, codePoint, rendered)) return nullptr;
-    size_t bytes = 4 * size_t(rendered.glyph.width) * size_t(rendered.glyph.rows) + sizeof(StoredGlyph) + 32;
+    size_t bytes = size_t(rendered.glyph.width) * size_t(rendered.glyph.rows) + sizeof(StoredGlyph) + 32;
     if (s.glyphBytes + bytes > GLYPH_CACHE_BUDGET) {
         s.glyphs.clear();
         s.glyphBytes = 0;

@@ -2,7 +2,7 @@
 //
 // Internal to platform/. The game makes a new font for nearly every line of every frame, so
 // faces stay loaded for the whole run and each glyph is rendered once per face, size, style
-// and code point; later draws only blend the stored coverage.
+// and code point; later draws only mix the stored levels into the surface.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,18 @@
 
 namespace platform {
 
-// A rendered glyph: 8-bit coverage, `width` x `rows`, rows packed without padding.
+// The levels of a glyph's pixels run from 0 (no ink) to this (the text colour), seventeen in
+// all, as GDI's greyscale glyphs have them.
+constexpr uint8_t GLYPH_FULL_LEVEL = 16;
+
+// A rendered glyph: one level a pixel, `width` x `rows`, rows packed without padding.
 struct Glyph {
     int left = 0;      // from the pen position to the first column
     int top = 0;       // from the baseline up to the first row
     int width = 0;
     int rows = 0;
     int advance = 0;   // pixels to the next pen position
-    const uint8_t* coverage = nullptr;
-    const uint8_t* coverage3 = nullptr;   // the same, each value three times (one a colour byte),
-    int stride3 = 0;                      // in rows of 3 x width + 16 bytes, the rest zeros
+    const uint8_t* levels = nullptr;
 };
 
 // Design metrics of a face, in font units.
@@ -29,6 +31,7 @@ struct FaceMetrics {
     int winDescent = 0;   // below the baseline
     int emBoxTop = -1;    // where the face's em box, as its typographic ascender and descender
                           // span it, ends above the baseline; -1 when they span more or less
+    int halfWidth = 0;    // a monospaced face's half-width cell (its average width); 0 otherwise
 };
 
 // Style bits of a glyph request.

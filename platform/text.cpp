@@ -3,7 +3,8 @@
 // A font handle only records what CreateFontA was asked for; the face file, the em in pixels,
 // the cell height and the ascent are worked out the first time the font is drawn with, and
 // kept per (face name, height, style) for the rest of the run, so that creating and deleting
-// a font for every line, as the game does, costs a table look-up.
+// a font for every line, as the game does, costs a table look-up. Glyphs come from the glyph
+// cache as GDI's 17 levels; drawing looks each pixel's new bytes up in a table of the text colour.
 #include "codepage.h"
 #include "font_lookup.h"
 #include "gdi_objects.h"
@@ -123,66 +124,64 @@ FontInstance& InstanceFor(platform::FontData* font) {
     return instance;
 }
 
+// What a glyph pixel of each level makes of a surface byte, for one text colour: out[c][k][d] is
+// byte d of channel c (blue, green, red) under a pixel of level k.
+struct InkTable {
+    COLORREF color = CLR_INVALID;
+    uint8_t out[3][platform::GLYPH_FULL_LEVEL + 1][256];
+};
+
+// GDI's greyscale text puts its levels through a gamma of about 2.3 before it mixes text and
+// surface, per channel. Where the text is brighter than the surface the text gets this weight
+// out of 255; where it is darker the surface keeps the weight of the opposite level
+// (SURFACE_WEIGHT_DARK[k] = TEXT_WEIGHT[16 - k], with level 1 kept there), so that thin strokes
+// look equally heavy either way. Levels 0 and 1 leave the byte. Measured against the Windows
+// build under Wine, exactly for text or surface at 0 or 255 (all the game draws).
+constexpr uint8_t TEXT_WEIGHT[platform::GLYPH_FULL_LEVEL + 1] = {0,   0,   104, 124, 140, 154, 167, 178, 189,
+                                                                 199, 208, 217, 225, 233, 240, 248, 255};
+constexpr uint8_t SURFACE_WEIGHT_DARK[platform::GLYPH_FULL_LEVEL + 1] = {255, 255, 240, 233, 225, 217, 208, 199, 189,
+                                                                         178, 167, 154, 140, 124, 104, 77,  0};
+
+// One byte of text colour t over surface byte d at level k.
+uint8_t MixLevel(int t, int d, int k) {
+    if (k < 2 || t == d) return uint8_t(d);
+    if (t > d) {
+        int w = TEXT_WEIGHT[k];
+        return uint8_t(d + t * w / 255 - d * w / 255);
+    }
+    int w = SURFACE_WEIGHT_DARK[k];
+    return uint8_t(d * w / 255 + t * (255 - w) / 255);
+}
+
+// Called by TextOutA: the mixing table of a text colour, from a few kept for the colours in use
+// (the game draws in three).
+const InkTable& InkTableFor(COLORREF color) {
+    static InkTable tables[4];
+    static unsigned next = 0;
+    for (const InkTable& t : tables) {
+        if (t.color == color) return t;
+    }
+    InkTable& t = tables[next++ % 4];
+    const int text[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k <= platform::GLYPH_FULL_LEVEL; ++k)
+            for (int d = 0; d < 256; ++d) t.out[c][k][d] = MixLevel(text[c], d, k);
+    t.color = color;
+    return t;
+}
+
 // Everything one TextOutA draws with.
 struct Pen {
     const platform::Surface* surface;
     const FontInstance* font;
-    uint8_t rgb[3];      // text colour as stored in memory: blue, green, red
-    uint8_t pattern[24]; // the same, eight times over
-    const uint8_t* surfaceEnd;
+    const InkTable* ink;
     int64_t x;
     int64_t top;
 };
 
-typedef uint8_t U8x16 __attribute__((vector_size(16)));
-typedef uint16_t U16x16 __attribute__((vector_size(32)));
-
-// (d x (255 - a) + t x a) / 255 rounded, exact for every value (shifts for the division), so
-// that coverage 0 leaves the byte and 255 gives the colour.
-inline U8x16 Blend16(U8x16 d8, U8x16 t8, U8x16 a8) {
-    U16x16 a = __builtin_convertvector(a8, U16x16);
-    U16x16 x = __builtin_convertvector(d8, U16x16) * (255 - a) + __builtin_convertvector(t8, U16x16) * a + 128;
-    x = (x + (x >> 8)) >> 8;
-    return __builtin_convertvector(x, U8x16);
-}
-
-// n bytes of dst = the blend of dst and the colour by alpha, sixteen bytes at a time. `pattern`
-// holds the colour's bytes repeated, so that pattern + j % 3 lines up with byte j; alpha may be
-// read up to 15 bytes past n (the glyph rows are padded with zeros for it), and dst is written
-// that far too, unchanged, where it stays below dstEnd.
-inline void BlendBytes(uint8_t* dst, const uint8_t* dstEnd, const uint8_t* alpha, const uint8_t* pattern,
-                       size_t n) {
-    // Lanes 0 .. k - 1 of the sixteen at KEEP_LANES + 16 - k are all ones, the rest zeros.
-    static const uint8_t KEEP_LANES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    size_t j = 0;
-    for (; j < n; j += 16) {
-        U8x16 a8, d8, t8;
-        std::memcpy(&a8, alpha + j, 16);
-        std::memcpy(&t8, pattern + j % 3, 16);
-        if (j + 16 > n) {
-            // Past n the glyph may go on (clipped at the right edge): no coverage there.
-            U8x16 keep;
-            std::memcpy(&keep, KEEP_LANES + 16 - (n - j), 16);
-            a8 &= keep;
-        }
-        if (dst + j + 16 <= dstEnd) {
-            std::memcpy(&d8, dst + j, 16);
-            d8 = Blend16(d8, t8, a8);
-            std::memcpy(dst + j, &d8, 16);
-        } else {
-            size_t last = std::min<size_t>(16, n - j);
-            d8 = U8x16{};
-            std::memcpy(&d8, dst + j, last);
-            d8 = Blend16(d8, t8, a8);
-            std::memcpy(dst + j, &d8, last);
-        }
-    }
-}
-
-// Blends one glyph's coverage over the destination, clipped to the surface and, as Windows
-// clips glyphs to the font's ascent and descent, to the rows of the cell: full coverage gives
-// exactly the text colour, none leaves the pixel as it was.
+// Mixes one glyph into the destination, clipped to the surface and, as Windows clips glyphs to
+// the font's ascent and descent, to the rows of the cell: the full level gives exactly the text
+// colour, levels 0 and 1 leave the pixel as it was.
 void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
     const platform::Surface& s = *pen.surface;
     int64_t left = pen.x + g.left;
@@ -192,10 +191,18 @@ void DrawGlyph(const Pen& pen, const platform::Glyph& g) {
     int64_t colFirst = std::max<int64_t>(0, -left), colEnd = std::min<int64_t>(g.width, s.width - left);
     int64_t rowFirst = std::max<int64_t>(0, clipTop - top), rowEnd = std::min<int64_t>(g.rows, clipBottom - top);
     if (colFirst >= colEnd) return;
+    const auto& out = pen.ink->out;
     for (int64_t row = rowFirst; row < rowEnd; ++row) {
-        const uint8_t* coverage = g.coverage3 + row * g.stride3 + colFirst * 3;
+        const uint8_t* level = g.levels + row * g.width;
         uint8_t* pixel = platform::SurfaceRow(s, int(top + row)) + 3 * (left + colFirst);
-        BlendBytes(pixel, pen.surfaceEnd, coverage, pen.pattern, size_t(3 * (colEnd - colFirst)));
+        for (int64_t col = colFirst; col < colEnd; ++col) {
+            unsigned k = level[col];
+            if (k < 2) continue;
+            uint8_t* p = pixel + 3 * (col - colFirst);
+            p[0] = out[0][k][p[0]];
+            p[1] = out[1][k][p[1]];
+            p[2] = out[2][k][p[2]];
+        }
     }
 }
 
@@ -211,14 +218,11 @@ void FillCells(const Pen& pen, int64_t width) {
     }
 }
 
-// Bytes of the next piece of text to decode, at most `limit`, ending where decoding the piece
-// alone gives what decoding the whole would: after a byte below 0x40 (never part of a
-// double-byte character), else at a character boundary.
+// Bytes of the next piece of text to decode, at most `limit`, ending at a character boundary so
+// that decoding the piece alone gives what decoding the whole would (a lead byte takes the
+// byte after it, whatever that is).
 size_t NextPiece(const unsigned char* bytes, size_t count, size_t limit) {
     if (count <= limit) return count;
-    for (size_t i = limit; i > limit / 2; --i) {
-        if (bytes[i - 1] < 0x40) return i;
-    }
     size_t i = 0;
     while (i < limit) {
         size_t length = IsLeadByte(bytes[i]) ? 2 : 1;
@@ -269,10 +273,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     const FontInstance& font = InstanceFor(fontObject ? &fontObject->font : nullptr);
     if (!surface || !surface->bits || surface->width <= 0 || surface->height <= 0 || font.face < 0) return TRUE;
 
-    Pen pen{surface, &font, {GetBValue(dc.textColor), GetGValue(dc.textColor), GetRValue(dc.textColor)},
-            {}, nullptr, x, y};
-    for (int i = 0; i < 24; ++i) pen.pattern[i] = pen.rgb[i % 3];
-    pen.surfaceEnd = surface->bits + ptrdiff_t(surface->stride) * surface->height;
+    Pen pen{surface, &font, &InkTableFor(dc.textColor), x, y};
     bool opaque = dc.bkMode == OPAQUE;
     // Text entirely above or below the surface draws nothing.
     if (pen.top >= surface->height || pen.top + font.cellHeight <= 0) return TRUE;

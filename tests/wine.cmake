@@ -29,7 +29,8 @@ endforeach()
 
 add_test(NAME game_wine_screens_match_linux
          COMMAND compare_checkpoints ${CMAKE_BINARY_DIR}/tests/artifacts/linux
-                 ${CMAKE_BINARY_DIR}/tests/artifacts/wine ${CMAKE_BINARY_DIR}/tests/artifacts)
+                 ${CMAKE_BINARY_DIR}/tests/artifacts/wine
+                 ${CMAKE_CURRENT_SOURCE_DIR}/windows/screen_wine_differences.tsv ${CMAKE_BINARY_DIR}/tests/artifacts)
 set_tests_properties(game_wine_screens_match_linux PROPERTIES LABELS "e2e;windows" TIMEOUT 60
                      FIXTURES_REQUIRED "linux_screens;wine_screens")
 

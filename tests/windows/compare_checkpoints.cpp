@@ -1,19 +1,27 @@
 // tests/windows/compare_checkpoints.cpp -- the Windows build's screens under Wine against the
-// Linux build's, checkpoint by checkpoint and region by region
+// Linux build's, checkpoint by checkpoint, pixel for pixel
 //
-// usage: compare_checkpoints LINUX_DIR WINE_DIR [DIFF_DIR]
+// usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]
 //
-// Both directories hold the playthrough's screenshots under the same names. Text is drawn by two
-// different rasterisers, so on every checkpoint the text cells are compared by their ink boxes
-// (each edge within 2 pixels); every other pixel (the pictures, the button frames, the black
-// background, the darkening) must be exactly equal. For each failing checkpoint DIFF_DIR gets a
-// picture with the differing pixels in red. Exits 0 when every checkpoint matches, 1 otherwise.
+// Both directories hold the playthrough's screenshots under the same names. Every pixel of every
+// checkpoint must be equal, text included, except for what DIFFERENCES_TSV lists: a checkpoint,
+// the exact number of pixels in which the two differ, and why. A checkpoint that differs in any
+// other number of pixels fails, as does a listed difference that has vanished. The stage-clear
+// frame is shot while its text rises 4 pixels a frame, and the two shots need not be of the same
+// frame: there the rising text's rows are compared by the text's full-ink pixels, moved by the
+// rows that the two shots lie apart, and the rest of the screen as usual. Each difference is
+// reported with the screen region it lies in (a text cell, or elsewhere). For each failing
+// checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
+// checkpoint matches, 1 otherwise.
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +31,7 @@ namespace {
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
-constexpr int INK_TOLERANCE = 2;
+constexpr int INK_TOLERANCE = 2;   // the rising text's place across, between two shots
 // After the stage-clear darkening no channel is above 150 below full: anything brighter is the
 // white rising text.
 constexpr int DARKENED_MAX = 105;
@@ -68,21 +76,16 @@ void WritePng(const std::string& path, const Image& image) {
     png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
 }
 
-// What the pixels around a text cell are, to tell ink from them.
-enum class Ground { COLOUR, DARKENED_BASE };
-
+// A named part of the screen, to say where differences lie.
 struct TextRegion {
     std::string what;
     int x0, y0, x1, y1;   // exclusive right and bottom
-    Ground ground = Ground::COLOUR;
-    uint8_t grey = 0;     // the background colour for Ground::COLOUR
 };
 
 struct Checkpoint {
     std::string name;
     std::vector<TextRegion> texts;
-    std::string base;     // the screen a stage-clear frame darkens (its stage's first frame)
-    bool risingText = false;
+    bool risingText = false;   // a stage-clear frame: the rising text's rows are compared apart
 };
 
 struct Box {
@@ -102,13 +105,12 @@ struct Box {
     }
 };
 
-// A text cell at (x, y) of the given height, `chars` full-width characters long, with room
-// around it for the other rasteriser's edges.
-TextRegion Cell(std::string what, int x, int y, int height, int chars, uint8_t grey = 0) {
-    constexpr int margin = 6;
+// A text cell at (x, y) of the given height, `chars` full-width characters long, with a margin
+// for glyphs that reach out of their cells.
+TextRegion Cell(std::string what, int x, int y, int height, int chars) {
+    constexpr int margin = 3;
     return {std::move(what), std::max(0, x - margin), std::max(0, y - margin),
-            std::min(WIDTH, x + chars * height + margin), std::min(HEIGHT, y + height + margin),
-            Ground::COLOUR, grey};
+            std::min(WIDTH, x + chars * (height + 1) + margin), std::min(HEIGHT, y + height + margin)};
 }
 
 std::vector<Checkpoint> Checkpoints() {
@@ -117,10 +119,10 @@ std::vector<Checkpoint> Checkpoints() {
     // and the labels inside the buttons' one-pixel frames.
     list.push_back({"02-title-hover",
                     {Cell("title name and its shadow", 140, 130, 80, 6),
-                     {"start label", 251, 281, 389, 329, Ground::COLOUR, 150},
-                     {"rules label", 251, 351, 389, 399, Ground::COLOUR, 0}},
-                    "", false});
-    Checkpoint rules{"03-rules", {Cell("rules heading", 250, 70, 50, 3)}, "", false};
+                     {"start label", 251, 281, 389, 329},
+                     {"rules label", 251, 351, 389, 399}},
+                    false});
+    Checkpoint rules{"03-rules", {Cell("rules heading", 250, 70, 50, 3)}, false};
     const int lineY[] = {180, 210, 240, 270, 300, 330, 360};
     for (int i = 0; i < 7; ++i) {
         // Lines 30 pixels apart with 20-pixel cells: each region keeps clear of its neighbours.
@@ -134,32 +136,25 @@ std::vector<Checkpoint> Checkpoints() {
                                        Cell("remaining line", 130, 400, 30, 14)};
     };
     const char* firstFrames[] = {"05-stage-1", "07-stage-2", "09-stage-3", "11-stage-4", "13-stage-5"};
-    for (const char* name : firstFrames) list.push_back({name, stageTexts(), "", false});
+    for (const char* name : firstFrames) list.push_back({name, stageTexts(), false});
 
     // Stage 1 while its clear text rises through the pictures: every mark shown, all darkened.
-    Checkpoint clear{"06-stage-1-clear-rising", stageTexts(), "05-stage-1", true};
+    Checkpoint clear{"06-stage-1-clear-rising", stageTexts(), true};
     for (const DifferenceDef& difference : stageTable[0].differences) {
         for (const MarkDef& mark : difference.marks) {
             TextRegion region = Cell("mark at " + std::to_string(mark.markX) + "," + std::to_string(mark.markY),
                                      mark.markX, mark.markY, mark.markHeight, 1);
-            // Inside a picture the marks' own margin would reach into the next difference's.
-            region.x0 += 3, region.y0 += 3, region.x1 -= 3, region.y1 -= 3;
-            region.ground = Ground::DARKENED_BASE;
             clear.texts.push_back(region);
         }
     }
     list.push_back(clear);
 
-    list.push_back({"16-ending-end", {Cell("final mark", 290, 200, 60, 1)}, "", false});
+    list.push_back({"16-ending-end", {Cell("final mark", 290, 200, 60, 1)}, false});
     return list;
 }
 
-struct Shot {
-    Image image;
-    Image darkenedBase;   // for stage-clear frames
-};
-
 bool Darker(const uint8_t* p) { return p[0] <= DARKENED_MAX && p[1] <= DARKENED_MAX && p[2] <= DARKENED_MAX; }
+bool FullWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
 
 Box RisingTextBox(const Image& image) {
     Box box;
@@ -169,70 +164,90 @@ Box RisingTextBox(const Image& image) {
     return box;
 }
 
-Box InkBox(const Shot& shot, const TextRegion& region, int bandY0, int bandY1) {
-    Box box;
-    for (int y = region.y0; y < region.y1; ++y) {
-        if (y >= bandY0 && y <= bandY1) continue;   // the rising text's rows belong to it
-        for (int x = region.x0; x < region.x1; ++x) {
-            const uint8_t* p = shot.image.At(x, y);
-            const uint8_t* ground = region.ground == Ground::DARKENED_BASE ? shot.darkenedBase.At(x, y) : nullptr;
-            bool ink = ground ? std::memcmp(p, ground, 3) != 0
-                              : (p[0] != region.grey || p[1] != region.grey || p[2] != region.grey);
-            if (ink) box.Add(x, y);
-        }
-    }
-    return box;
-}
-
-bool BoxesAgree(const Box& a, const Box& b) {
-    if (a.Empty() || b.Empty()) return a.Empty() == b.Empty();
-    return std::abs(a.x0 - b.x0) <= INK_TOLERANCE && std::abs(a.y0 - b.y0) <= INK_TOLERANCE &&
-           std::abs(a.x1 - b.x1) <= INK_TOLERANCE && std::abs(a.y1 - b.y1) <= INK_TOLERANCE;
-}
-
 Image Darken(const Image& image, int amount) {
     Image out = image;
     for (uint8_t& channel : out.rgb) channel = uint8_t(std::max(0, channel - amount));
     return out;
 }
 
-bool LoadShot(const std::string& dir, const Checkpoint& checkpoint, Shot* shot) {
-    std::string error;
-    if (!ReadPng(dir + "/" + checkpoint.name + ".png", &shot->image, &error)) {
-        std::printf("  %s\n", error.c_str());
+// The listed differences: checkpoint name to its pixel count.
+bool ReadDifferences(const std::string& path, std::map<std::string, long>* out) {
+    std::ifstream in(path);
+    if (!in) {
+        std::printf("cannot read the differences list %s\n", path.c_str());
         return false;
     }
-    if (!checkpoint.base.empty()) {
-        Image base;
-        if (!ReadPng(dir + "/" + checkpoint.base + ".png", &base, &error)) {
-            std::printf("  %s\n", error.c_str());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("checkpoint\t", 0) == 0) continue;
+        std::istringstream fields(line);
+        std::string name, count;
+        if (!std::getline(fields, name, '\t') || !std::getline(fields, count, '\t') || count.empty()) {
+            std::printf("%s: a line without checkpoint and pixel count: %s\n", path.c_str(), line.c_str());
             return false;
         }
-        shot->darkenedBase = Darken(base, 150);
+        (*out)[name] = std::strtol(count.c_str(), nullptr, 10);
     }
     return true;
 }
 
-// Compares one checkpoint and prints what it found; true when it matches.
-bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const std::string& wineDir,
+// Where the differing pixels lie, region by region, for the report.
+struct Tally {
+    long pixels = 0;
+    Box where;
+    std::vector<long> perRegion;
+    long elsewhere = 0;
+    bool first = true;
+};
+
+void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y, const uint8_t* a,
+           const uint8_t* b) {
+    if (tally.first) {
+        std::printf("  first differing pixel at (%d,%d): linux %d,%d,%d, wine %d,%d,%d\n", x, y, a[0], a[1], a[2],
+                    b[0], b[1], b[2]);
+        tally.first = false;
+    }
+    ++tally.pixels;
+    tally.where.Add(x, y);
+    bool inside = false;
+    for (size_t i = 0; i < checkpoint.texts.size(); ++i) {
+        const TextRegion& r = checkpoint.texts[i];
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) {
+            ++tally.perRegion[i];
+            inside = true;
+        }
+    }
+    if (!inside) ++tally.elsewhere;
+    uint8_t* d = &diff.rgb[3 * (size_t(y) * WIDTH + x)];
+    d[0] = 255, d[1] = 0, d[2] = 0;
+}
+
+// Compares one checkpoint and prints what it found; true when the number of differing pixels
+// is the listed one (0 when not listed).
+bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const std::string& wineDir, long listed,
              const std::string& diffDir) {
     std::printf("%s\n", checkpoint.name.c_str());
-    Shot linuxShot, wineShot;
-    if (!LoadShot(linuxDir, checkpoint, &linuxShot) || !LoadShot(wineDir, checkpoint, &wineShot)) return false;
+    Image linuxShot, wineShot;
+    std::string error;
+    if (!ReadPng(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
+        !ReadPng(wineDir + "/" + checkpoint.name + ".png", &wineShot, &error)) {
+        std::printf("  %s\n", error.c_str());
+        return false;
+    }
     bool ok = true;
+    Tally tally;
+    tally.perRegion.assign(checkpoint.texts.size(), 0);
+    Image diff = Darken(linuxShot, 128);
 
-    std::vector<bool> excluded(size_t(WIDTH) * HEIGHT, false);
-    int bandY0 = HEIGHT, bandY1 = -1;
+    int bandY0 = HEIGHT, bandY1 = -1, dy = 0;
     if (checkpoint.risingText) {
-        Box linuxText = RisingTextBox(linuxShot.image), wineText = RisingTextBox(wineShot.image);
+        Box linuxText = RisingTextBox(linuxShot), wineText = RisingTextBox(wineShot);
         if (linuxText.Empty() || wineText.Empty()) {
-            std::printf("  rising text: linux %s, wine %s: both shots must show it\n", linuxText.Text().c_str(),
+            std::printf("  FAIL rising text: linux %s, wine %s: both shots must show it\n", linuxText.Text().c_str(),
                         wineText.Text().c_str());
             return false;
         }
-        // The two shots are taken at about the same time, not in the same frame; the text rises
-        // 4 pixels a frame, so its height is compared, and its place only across.
-        int dy = wineText.y0 - linuxText.y0;
+        dy = wineText.y0 - linuxText.y0;
         bool agree = std::abs(wineText.x0 - linuxText.x0) <= INK_TOLERANCE &&
                      std::abs(wineText.x1 - linuxText.x1) <= INK_TOLERANCE &&
                      std::abs((wineText.y1 - wineText.y0) - (linuxText.y1 - linuxText.y0)) <= INK_TOLERANCE;
@@ -241,42 +256,34 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
         ok &= agree;
         bandY0 = std::max(0, std::min(linuxText.y0, wineText.y0) - RISING_BAND_MARGIN);
         bandY1 = std::min(HEIGHT - 1, std::max(linuxText.y1, wineText.y1) + RISING_BAND_MARGIN);
-        for (int y = bandY0; y <= bandY1; ++y)
-            std::fill_n(excluded.begin() + size_t(y) * WIDTH, WIDTH, true);
-    }
-
-    for (const TextRegion& region : checkpoint.texts) {
-        Box linuxInk = InkBox(linuxShot, region, bandY0, bandY1);
-        Box wineInk = InkBox(wineShot, region, bandY0, bandY1);
-        bool agree = BoxesAgree(linuxInk, wineInk);
-        std::printf("  %s %s: linux %s, wine %s\n", agree ? "ok  " : "FAIL", region.what.c_str(),
-                    linuxInk.Text().c_str(), wineInk.Text().c_str());
-        ok &= agree;
-        for (int y = region.y0; y < region.y1; ++y)
-            std::fill_n(excluded.begin() + size_t(y) * WIDTH + region.x0, region.x1 - region.x0, true);
-    }
-
-    long mismatches = 0;
-    Box where;
-    Image diff = Darken(linuxShot.image, 128);
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            if (excluded[size_t(y) * WIDTH + x]) continue;
-            const uint8_t* a = linuxShot.image.At(x, y);
-            const uint8_t* b = wineShot.image.At(x, y);
-            if (std::memcmp(a, b, 3) == 0) continue;
-            if (mismatches++ == 0) {
-                std::printf("  first differing pixel outside the text at (%d,%d): linux %d,%d,%d, wine %d,%d,%d\n",
-                            x, y, a[0], a[1], a[2], b[0], b[1], b[2]);
+        // Its full-ink pixels are the text colour whatever lies under them: they must coincide
+        // once the shots' rows are lined up.
+        for (int y = linuxText.y0; y <= linuxText.y1; ++y) {
+            if (y + dy < 0 || y + dy >= HEIGHT) continue;
+            for (int x = 0; x < WIDTH; ++x) {
+                const uint8_t* a = linuxShot.At(x, y);
+                const uint8_t* b = wineShot.At(x, y + dy);
+                if (FullWhite(a) != FullWhite(b)) Count(tally, checkpoint, diff, x, y, a, b);
             }
-            where.Add(x, y);
-            uint8_t* d = &diff.rgb[3 * (size_t(y) * WIDTH + x)];
-            d[0] = 255, d[1] = 0, d[2] = 0;
         }
     }
-    std::printf("  %s every other pixel: %ld differ%s%s\n", mismatches ? "FAIL" : "ok  ", mismatches,
-                mismatches ? ", within " : "", mismatches ? where.Text().c_str() : "");
-    ok &= mismatches == 0;
+
+    for (int y = 0; y < HEIGHT; ++y) {
+        if (y >= bandY0 && y <= bandY1) continue;   // the rising text's rows, compared above
+        for (int x = 0; x < WIDTH; ++x) {
+            const uint8_t* a = linuxShot.At(x, y);
+            const uint8_t* b = wineShot.At(x, y);
+            if (std::memcmp(a, b, 3) != 0) Count(tally, checkpoint, diff, x, y, a, b);
+        }
+    }
+    for (size_t i = 0; i < checkpoint.texts.size(); ++i) {
+        if (tally.perRegion[i]) std::printf("  in %s: %ld\n", checkpoint.texts[i].what.c_str(), tally.perRegion[i]);
+    }
+    if (tally.elsewhere) std::printf("  outside the text: %ld\n", tally.elsewhere);
+    bool asListed = tally.pixels == listed;
+    std::printf("  %s %ld pixels differ%s%s, %ld listed\n", asListed ? "ok  " : "FAIL", tally.pixels,
+                tally.pixels ? ", within " : "", tally.pixels ? tally.where.Text().c_str() : "", listed);
+    ok &= asListed;
     if (!ok && !diffDir.empty()) WritePng(diffDir + "/" + checkpoint.name + "-diff.png", diff);
     return ok;
 }
@@ -284,14 +291,25 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: compare_checkpoints LINUX_DIR WINE_DIR [DIFF_DIR]\n");
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
         return 2;
     }
-    std::string diffDir = argc == 4 ? argv[3] : "";
+    std::map<std::string, long> listed;
+    if (!ReadDifferences(argv[3], &listed)) return 1;
+    std::string diffDir = argc == 5 ? argv[4] : "";
     int failed = 0;
     std::vector<Checkpoint> checkpoints = Checkpoints();
-    for (const Checkpoint& checkpoint : checkpoints) failed += Compare(checkpoint, argv[1], argv[2], diffDir) ? 0 : 1;
+    for (const Checkpoint& checkpoint : checkpoints) {
+        auto found = listed.find(checkpoint.name);
+        long count = found == listed.end() ? 0 : found->second;
+        if (found != listed.end()) listed.erase(found);
+        failed += Compare(checkpoint, argv[1], argv[2], count, diffDir) ? 0 : 1;
+    }
+    for (const auto& [name, count] : listed) {
+        std::printf("FAIL the differences list names %s (%ld pixels), which is no checkpoint\n", name.c_str(), count);
+        ++failed;
+    }
     std::printf("%d of %zu checkpoints match\n", int(checkpoints.size()) - failed, checkpoints.size());
     return failed ? 1 : 0;
 }

@@ -365,6 +365,16 @@ TEST(RectangleDrawing, OutlineWithPenFillWithBrushRightAndBottomExclusive) {
          {"........", ".PPPPP..", ".P...P..", ".P...P..", ".PPPPP..", "........"}},
         {"one pixel wide", -1, -1, 2, 1, 3, 4,
          {"........", "..P.....", "..P.....", "..P.....", "........", "........"}},
+        {"one pixel high", -1, -1, 1, 2, 5, 3,
+         {"........", "........", ".PPPP...", "........", "........", "........"}},
+        {"one by one with a pen: nothing, as on Windows", -1, -1, 2, 2, 3, 3,
+         {"........", "........", "........", "........", "........", "........"}},
+        {"one by one with a null pen: nothing", NULL_PEN, -1, 2, 2, 3, 3,
+         {"........", "........", "........", "........", "........", "........"}},
+        {"two by two: the outline only", -1, -1, 2, 2, 4, 4,
+         {"........", "........", "..PP....", "..PP....", "........", "........"}},
+        {"three by three: one brush pixel", -1, -1, 2, 1, 5, 4,
+         {"........", "..PPP...", "..PBP...", "..PPP...", "........", "........"}},
         {"empty", -1, -1, 3, 1, 3, 4,
          {"........", "........", "........", "........", "........", "........"}},
         {"cut by the edges", -1, -1, -2, 0, 3, 9,
@@ -396,11 +406,16 @@ TEST(RectangleDrawing, OutlineWithPenFillWithBrushRightAndBottomExclusive) {
 // ---- BitBlt --------------------------------------------------------------------------------
 
 // Destination pixel (X, Y) after copying the block: the marked source pixel it came from, when
-// it lies in the block and in the source; else unchanged (black).
+// it lies in the block and in the source; else unchanged (black). A negative width or height
+// counts from the other corner, inclusive: x 5, width -3 are the columns 3 to 5, and the source
+// block moves with the destination's, as the Windows build shows under Wine.
 Bgr ExpectedCopy(int X, int Y, int x, int y, int cx, int cy, int x1, int y1, int sourceWidth, int sourceHeight) {
-    int64_t i = int64_t(X) - x, j = int64_t(Y) - y;
-    int64_t sx = x1 + i, sy = y1 + j;
-    if (i < 0 || j < 0 || i >= cx || j >= cy || sx < 0 || sy < 0 || sx >= sourceWidth || sy >= sourceHeight) {
+    int64_t left = x, top = y, sourceLeft = x1, sourceTop = y1, width = cx, height = cy;
+    if (width < 0) left += width + 1, sourceLeft += width + 1, width = -width;
+    if (height < 0) top += height + 1, sourceTop += height + 1, height = -height;
+    int64_t i = int64_t(X) - left, j = int64_t(Y) - top;
+    int64_t sx = sourceLeft + i, sy = sourceTop + j;
+    if (i < 0 || j < 0 || i >= width || j >= height || sx < 0 || sy < 0 || sx >= sourceWidth || sy >= sourceHeight) {
         return Bgr{0, 0, 0};
     }
     return Mark(int(sx), int(sy));
@@ -414,6 +429,8 @@ TEST(BitBltCopy, ClippedToBothSurfacesInEveryOrientation) {
         {0, 5, 3, 3, 0, 0},     {0, 0, 3, 3, 4, 0},    {0, 0, 3, 3, 0, 3},    {0, 0, 0, 3, 0, 0},
         {0, 0, 3, -1, 0, 0},    {INT_MAX, 0, 3, 3, 0, 0}, {0, 0, INT_MAX, INT_MAX, INT_MIN, 0},
         {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
+        {5, 3, -3, -2, 3, 2},   {4, 0, -3, 4, 2, 0},   {0, 2, 3, -3, 0, 2},   {1, 1, -4, 3, 3, 0},
+        {3, 3, 0, -2, 0, 0},    {INT_MIN, 0, -3, 3, 0, 0}, {0, 0, INT_MIN, INT_MIN, 0, 0},
     };
     struct Orientation { int sourceHeight, destinationHeight; };
     for (Orientation o : {Orientation{3, 5}, Orientation{-3, 5}, Orientation{3, -5}, Orientation{-3, -5}}) {

@@ -29,8 +29,9 @@ struct CellCase {
     int fullWidth;   // characters one em wide
 };
 
-// Every height the game uses and those between: the cell is exactly the font height high, and
-// each full-width character advances one em, each half-width one half an em.
+// Every height the game uses and those between: the cell is exactly the font height high, each
+// half-width character advances half an em rounded up, and each full-width one two of those
+// (at odd heights one pixel more than the em, as GDI spaces these monospaced faces).
 TEST(TextCells, HeightsAndAdvancesOfTheFixedPitchFaces) {
     const CellCase lines[] = {
         {"AAAA", 4, 0},
@@ -40,7 +41,7 @@ TEST(TextCells, HeightsAndAdvancesOfTheFixedPitchFaces) {
         {"　 監督 　： solvarine", 12, 5},
     };
     for (const char* face : {MINCHO, GOTHIC}) {
-        for (int height : {12, 13, 20, 25, 30, 45, 50, 60, 70}) {
+        for (int height : {12, 13, 15, 17, 20, 25, 30, 45, 50, 60, 70}) {
             for (const CellCase& line : lines) {
                 SCOPED_TRACE(std::string("height ") + std::to_string(height) + " line " +
                              std::to_string(&line - lines) + (face == MINCHO ? " Mincho" : " Gothic"));
@@ -49,7 +50,7 @@ TEST(TextCells, HeightsAndAdvancesOfTheFixedPitchFaces) {
                 EXPECT_EQ(cells.top, 30);
                 EXPECT_EQ(cells.bottom, 30 + height);
                 EXPECT_EQ(cells.left, 20);
-                EXPECT_EQ(cells.right, 20 + line.fullWidth * height + line.halfWidth * half);
+                EXPECT_EQ(cells.right, 20 + (2 * line.fullWidth + line.halfWidth) * half);
             }
         }
     }

@@ -1,0 +1,208 @@
+// tests/unit/game/golden_frames_test.cpp -- the whole game played with its own pictures, and the
+// back buffer at the moments that show every drawn element compared with committed references
+//
+// The references are tests/golden/<moment>.png, the left 640 x 480 of the back buffer. They are
+// written only by scripts/update-golden-frames.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
+// compares pixel for pixel and, for a moment that differs, writes <moment>.actual.png and
+// <moment>.diff.png (the differing pixels in red) beside the reference.
+#include "game_harness.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace game_test;
+
+namespace {
+
+const std::filesystem::path GOLDEN_DIR = std::filesystem::path(SOURCE_DIR) / "tests" / "golden";
+
+// The window's part of the back buffer, rows top-down, red, green, blue.
+std::vector<uint8_t> Frame() {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+    for (int32_t y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int32_t x = 0; x < SCREEN_WIDTH; ++x) {
+            Rgb p = Screen(x, y);
+            rgb.insert(rgb.end(), {p.red, p.green, p.blue});
+        }
+    }
+    return rgb;
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = SCREEN_WIDTH;
+    png.height = SCREEN_HEIGHT;
+    png.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+// The reference's pixels, or an empty vector with `error` set.
+std::vector<uint8_t> ReadPng(const std::filesystem::path& file, std::string* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) {
+        *error = "cannot read " + file.string() + ": " + png.message;
+        return {};
+    }
+    png.format = PNG_FORMAT_RGB;
+    if (png.width != unsigned(SCREEN_WIDTH) || png.height != unsigned(SCREEN_HEIGHT)) {
+        *error = file.string() + " is not 640 x 480";
+        png_image_free(&png);
+        return {};
+    }
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+        *error = "cannot read " + file.string() + ": " + png.message;
+        return {};
+    }
+    return rgb;
+}
+
+bool Updating() {
+    const char* update = std::getenv("GOLDEN_FRAMES_UPDATE");
+    return update && *update && std::strcmp(update, "0") != 0;
+}
+
+// Compares the back buffer with the reference of this moment (or, when updating, writes it).
+void ExpectGolden(const std::string& moment) {
+    SCOPED_TRACE(moment);
+    std::vector<uint8_t> frame = Frame();
+    std::filesystem::path reference = GOLDEN_DIR / (moment + ".png");
+    std::filesystem::path actual = GOLDEN_DIR / (moment + ".actual.png");
+    std::filesystem::path diff = GOLDEN_DIR / (moment + ".diff.png");
+    std::error_code ignored;
+    std::filesystem::remove(actual, ignored);
+    std::filesystem::remove(diff, ignored);
+    if (Updating()) {
+        std::filesystem::create_directories(GOLDEN_DIR);
+        EXPECT_TRUE(WritePng(reference, frame)) << "cannot write " << reference;
+        return;
+    }
+    std::string error;
+    std::vector<uint8_t> expected = ReadPng(reference, &error);
+    ASSERT_FALSE(expected.empty()) << error << " (scripts/update-golden-frames.sh writes the references)";
+    long differing = 0;
+    int firstX = -1, firstY = -1;
+    std::vector<uint8_t> marked(frame.size());
+    for (size_t i = 0; i < frame.size(); i += 3) {
+        bool same = std::memcmp(&frame[i], &expected[i], 3) == 0;
+        marked[i] = same ? uint8_t(frame[i] / 3) : 255;
+        marked[i + 1] = same ? uint8_t(frame[i + 1] / 3) : 0;
+        marked[i + 2] = same ? uint8_t(frame[i + 2] / 3) : 0;
+        if (same) continue;
+        if (differing++ == 0) {
+            firstX = int(i / 3 % SCREEN_WIDTH);
+            firstY = int(i / 3 / SCREEN_WIDTH);
+        }
+    }
+    if (differing == 0) return;
+    WritePng(actual, frame);
+    WritePng(diff, marked);
+    size_t first = 3 * (size_t(firstY) * SCREEN_WIDTH + firstX);
+    ADD_FAILURE() << differing << " pixels differ from " << reference.filename() << ", the first at (" << firstX
+                  << ", " << firstY << "): expected " << int(expected[first]) << "," << int(expected[first + 1]) << ","
+                  << int(expected[first + 2]) << ", got " << int(frame[first]) << "," << int(frame[first + 1]) << ","
+                  << int(frame[first + 2]) << "; see " << diff.filename() << " and " << actual.filename();
+}
+
+// The game's own pictures are in the working directory while the game runs.
+class InAssets {
+public:
+    InAssets() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(std::filesystem::path(SOURCE_DIR) / "assets");
+    }
+    ~InAssets() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+void Frames(int count, int32_t x = 0, int32_t y = 0) {
+    for (int i = 0; i < count; ++i) Step(x, y, false);
+}
+
+struct Point {
+    int32_t x, y;
+};
+
+// A click inside each difference of each stage, as a player makes them: in the centre picture
+// for the first, the left for the second, the right for the third.
+const Point CLICKS[5][3] = {
+    {{375, 165}, {107, 215}, {465, 210}}, {{241, 288}, {62, 308}, {545, 249}},
+    {{275, 184}, {183, 197}, {530, 235}}, {{318, 182}, {105, 199}, {572, 226}},
+    {{271, 234}, {126, 180}, {517, 287}},
+};
+
+// Every drawn element appears in at least one of these frames: the title in its three states, the
+// rules page, each stage bare, with two differences marked and with all three (the stage-clear
+// dimming), the rising text at its start, middle and end, and the ending roll as it scrolls.
+TEST(GoldenFrames, TheWholeGameLooksAsItsReferences) {
+    InAssets assets;
+    ResetProgram();
+
+    Step(0, 0, false);   // loads the pictures and draws the title
+    ExpectGolden("title");
+    Frames(2, 300, 300);   // the pointer on "スタート": lit from the frame after
+    ExpectGolden("title-start-lit");
+    Frames(1, 0, 0);
+    Frames(2, 300, 375);
+    ExpectGolden("title-rules-lit");
+    Step(300, 375, true);   // to the rules page
+    Step(300, 375, false);
+    ExpectGolden("rules");
+    Step(10, 10, true);   // back to the title, then start
+    Frames(3, 300, 300);
+    Step(300, 300, true);
+    Step(300, 300, false);
+
+    for (int stage = 1; stage <= 5; ++stage) {
+        std::string name = "stage-" + std::to_string(stage);
+        ExpectGolden(name);
+        for (int difference = 0; difference < 2; ++difference) {
+            Step(CLICKS[stage - 1][difference].x, CLICKS[stage - 1][difference].y, true);
+            Step(CLICKS[stage - 1][difference].x, CLICKS[stage - 1][difference].y, false);
+        }
+        ExpectGolden(name + "-two-marks");
+        Point last = CLICKS[stage - 1][2];
+        Step(last.x, last.y, true);   // frame 1 of the stage clear
+        if (stage == 1) ExpectGolden("stage-1-clear-start");
+        Step(last.x, last.y, false);   // frame 2: all three marks, dimmed
+        ExpectGolden(name + "-all-marks");
+        if (stage == 1) {
+            Frames(68);   // frame 70: the text halfway up
+            ExpectGolden("stage-1-clear-middle");
+            Frames(71);   // frame 141, the last
+            ExpectGolden("stage-1-clear-last");
+        } else {
+            Frames(139);
+        }
+        Step(0, 0, false);   // the next stage's first frame, or the ending's
+    }
+
+    // The ending: frame 1 is drawn by the step above with the roll at 500 (below the window).
+    struct Scroll {
+        int frame;
+        const char* name;
+    } scrolls[] = {{8, "ending-first-line"}, {100, "ending-text"}, {200, "ending-staff"},
+                   {300, "ending-staff-leaving"}, {450, "ending-between"}, {500, "ending-final-mark-rising"}};
+    int frame = 1;
+    for (const Scroll& scroll : scrolls) {
+        Frames(scroll.frame - frame);
+        frame = scroll.frame;
+        ExpectGolden(scroll.name);
+    }
+    Frames(575 - frame);
+    EXPECT_EQ(Step(0, 0, false), 1) << "the 576th ending frame closes the game";
+    ExpectGolden("ending-final");
+}
+
+}  // namespace
