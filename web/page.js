@@ -1,0 +1,91 @@
+// web/page.js -- the page's half of the program: loading line, errors, the end line, and the canvas
+// scaled by whole factors to fit the window
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var status = document.getElementById('status');
+  var again = document.getElementById('again');
+  var failed = false;
+  window.gameExitCode = undefined;
+
+  function say(text, isError) {
+    status.textContent = text;
+    status.className = isError ? 'error' : '';
+  }
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    canvas.classList.add('waiting');
+    say(text, true);
+    again.textContent = '再読み込み';
+    again.style.display = 'inline-block';
+  }
+
+  // Whole factors only, so every pixel stays square and sharp; below 640 x 480, halves would
+  // blur, so the canvas is then shrunk by the browser as little as it must be.
+  var CANVAS_W = 640, CANVAS_H = 480;
+  function fit() {
+    var room = window.innerHeight - 80;
+    var factor = Math.floor(Math.min(window.innerWidth / CANVAS_W, room / CANVAS_H));
+    if (factor >= 1) {
+      canvas.style.width = CANVAS_W * factor + 'px';
+      canvas.style.height = CANVAS_H * factor + 'px';
+    } else {
+      var scale = Math.max(0.25, Math.min(window.innerWidth / CANVAS_W, window.innerHeight / CANVAS_H));
+      canvas.style.width = Math.floor(CANVAS_W * scale) + 'px';
+      canvas.style.height = Math.floor(CANVAS_H * scale) + 'px';
+    }
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  again.addEventListener('click', function () { location.reload(); });
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('このブラウザーは WebAssembly に対応していないため、ゲームを遊べません。');
+    return;
+  }
+
+  window.addEventListener('error', function (e) {
+    fail('読み込みに失敗しました：' + (e.message || 'ファイルを読めません'));
+  });
+
+  window.Module = {
+    canvas: canvas,
+    loadStart: performance.now(),
+    setStatus: function (text) {
+      if (failed || !text) return;
+      var m = /\((\d+)\/(\d+)\)/.exec(text);
+      say(m ? '読み込み中… ' + Math.floor(100 * m[1] / m[2]) + '%' : '読み込み中…');
+    },
+    onFirstFrame: function () {
+      window.firstFrameTime = performance.now();
+      canvas.classList.remove('waiting');
+      say('');
+      canvas.focus();
+    },
+    onGameEnded: function (code) {
+      window.gameExitCode = code;
+      canvas.classList.add('waiting');
+      say('ゲームは終了しました。');
+      again.style.display = 'inline-block';
+      again.focus();
+    },
+    onAbort: function (what) {
+      fail('読み込みに失敗しました：' + what);
+    },
+    printErr: function (text) { console.error(text); },
+    print: function (text) { console.log(text); }
+  };
+
+  function load(src, next) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.onload = next || null;
+    script.onerror = function () { fail('読み込みに失敗しました：' + src); };
+    document.body.appendChild(script);
+  }
+  // The pack first: it registers itself with Module before the program starts.
+  load('nubirateo-data.js', function () { load('nubirateo.js'); });
+})();
