@@ -29,7 +29,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcc_version=$(emcc -dumpversion)
 freetype_version=$(dpkg-query -W -f='${Version}' libfreetype6 2>/dev/null || true)
 [ -n "$freetype_version" ] || { echo "build-web: libfreetype6 is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-cache=${NUBIRATEO_CACHE:-$HOME/.cache/nubirateo}/web/emcc-$emcc_version/freetype-$freetype_version
+cache=${NUBIRATEO_CACHE:-$HOME/.cache/nubirateo}/web/emcc-$emcc_version/freetype-$freetype_version-dda
 prefix=$cache/install
 
 # FreeType from the same Debian source package as the Linux build's library, with Debian's
@@ -55,6 +55,12 @@ build_freetype() {
   dsc=$(ls "$work"/src/freetype_*.dsc)
   # The archive was checked by apt against the signed index; dpkg-source checks its digests.
   dpkg-source --no-check -x "$dsc" "$work/src/freetype" >/dev/null
+  # The rasteriser flattens curves one way on x86-64 and aarch64 and another way elsewhere; the
+  # two differ in a few edge pixels. The web takes the x86-64 way (plain 64-bit integer code),
+  # so its text comes out exactly as the Linux build's.
+  local grays=$work/src/freetype/src/smooth/ftgrays.c
+  sed -i 's/^#if FT_SSE2                || \\$/#if FT_SSE2 || defined( __wasm__ ) || \\/' "$grays"
+  grep -q 'defined( __wasm__ )' "$grays" || { echo "build-web: cannot select the curve flattening in $grays" >&2; exit 1; }
   emcmake cmake -S "$work/src/freetype" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
