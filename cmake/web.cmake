@@ -139,3 +139,20 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt)
 add_custom_target(page ALL DEPENDS ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/index.html
                   ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt)
+
+# ---- the texts probe, run under node by the tests: the game's texts as the web decodes them
+file(GLOB GAME_SOURCES_FOR_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+add_custom_command(
+  OUTPUT ${CP932_TREE}/tests/web/game_literals.inc
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_BINARY_DIR}/generated/game_literals.inc
+          ${GAME_SOURCES_FOR_TEXTS}
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py ${CMAKE_BINARY_DIR}/generated/game_literals.inc
+          ${CP932_TREE}/tests/web/game_literals.inc
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py
+          ${GAME_SOURCES_FOR_TEXTS})
+cp932_copies(PROBE_COPIES ${CMAKE_SOURCE_DIR}/tests/web/texts_probe.cpp)
+add_executable(texts_probe ${PROBE_COPIES} ${CP932_TREE}/tests/web/game_literals.inc)
+add_dependencies(texts_probe cp932_headers)
+target_include_directories(texts_probe PRIVATE ${CP932_TREE})
+target_link_libraries(texts_probe PRIVATE platform_core)
+target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)

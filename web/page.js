@@ -47,8 +47,11 @@
     return;
   }
 
+  // The pack's loader reports a failed download by throwing from its request handler.
   window.addEventListener('error', function (e) {
-    fail('読み込みに失敗しました：' + (e.message || 'ファイルを読めません'));
+    var text = String(e.message || '');
+    if (/nubirateo\.data/.test(text)) fail('ファイルを読み込めませんでした：nubirateo.data');
+    else fail('エラーが起きました：' + (text || '不明なエラー'));
   });
 
   window.Module = {
@@ -72,8 +75,10 @@
       again.style.display = 'inline-block';
       again.focus();
     },
+    // The runtime gives up: most often the .wasm could not be fetched or compiled.
     onAbort: function (what) {
-      fail('読み込みに失敗しました：' + what);
+      if (/wasm/.test(String(what))) fail('ファイルを読み込めませんでした：nubirateo.wasm');
+      else fail('エラーが起きました：' + what);
     },
     printErr: function (text) { console.error(text); },
     print: function (text) { console.log(text); }
@@ -83,7 +88,7 @@
     var script = document.createElement('script');
     script.src = src;
     script.onload = next || null;
-    script.onerror = function () { fail('読み込みに失敗しました：' + src); };
+    script.onerror = function () { fail('ファイルを読み込めませんでした：' + src); };
     document.body.appendChild(script);
   }
   // The pack first: it registers itself with Module before the program starts.

@@ -72,10 +72,9 @@ class Chromium:
         self.events = []
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime", "Log"):
+        for domain in ("Page", "Runtime", "Log", "Network"):
             self.send(f"{domain}.enable")
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        self.resize(width, height)
 
     # ---- protocol ----------------------------------------------------------------------------
     def call(self, method, session=None, **params):
@@ -110,6 +109,14 @@ class Chromium:
             elif e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] == "error":
                 out.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
         return out
+
+    def requests(self):
+        """The URLs the tab has asked for so far."""
+        return [e["params"]["request"]["url"] for e in self.events if e.get("method") == "Network.requestWillBeSent"]
+
+    def resize(self, width, height):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
 
     # ---- the page ------------------------------------------------------------------------------
     def open(self, url, before_load=None):
