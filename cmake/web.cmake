@@ -19,6 +19,9 @@ endif()
 # clang has no -fexec-charset=CP932: the literals are converted before compiling (below).
 get_directory_property(WEB_COMPILE_OPTIONS COMPILE_OPTIONS)
 list(REMOVE_ITEM WEB_COMPILE_OPTIONS -fexec-charset=CP932)
+# WebAssembly's 128-bit vectors (every current browser has them): the pixel loops of canvas/
+# are written for the compiler to vectorise, as it does natively.
+list(APPEND WEB_COMPILE_OPTIONS -msimd128)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${WEB_COMPILE_OPTIONS}")
 
 add_library(web_freetype STATIC IMPORTED)
@@ -156,3 +159,12 @@ add_dependencies(texts_probe cp932_headers)
 target_include_directories(texts_probe PRIVATE ${CP932_TREE})
 target_link_libraries(texts_probe PRIVATE platform_core)
 target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)
+
+# ---- the frame benchmark under node, with the page's Asyncify so its cost is counted too
+cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/platform/backend_headless.cpp)
+add_executable(web_frames ${BENCH_COPIES})
+add_dependencies(web_frames cp932_headers)
+target_include_directories(web_frames PRIVATE ${CP932_TREE})
+target_link_libraries(web_frames PRIVATE game shell canvas platform_core)
+target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCIFY -sGLOBAL_BASE=65536
+                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1)
