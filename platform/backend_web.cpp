@@ -12,6 +12,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct platform::NativeWindow {
 
 namespace {
 
-const char* const CANVAS = "#canvas";
+const char* const CANVAS = "#canvas";  // the page's canvas, as a CSS selector
 
 // One DOM event, kept until the next pump.
 struct WebEvent {
@@ -39,6 +40,7 @@ struct WebEvent {
 
 platform::NativeWindow* theWindow = nullptr;
 std::vector<WebEvent> waiting;
+unsigned buttonsPressedHere = 0;  // bit per DOM button pressed on the canvas and not yet released
 
 // ---- JavaScript side ------------------------------------------------------------------------
 
@@ -125,16 +127,24 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return KeepFromBrowser(key) ? EM_TRUE : EM_FALSE;
 }
 
-// Client coordinates of a mouse event: the canvas may be shown scaled, so CSS pixels over the
-// canvas are turned back into its own pixels.
+// Where the canvas is shown on the page, in CSS pixels: left, top, width, height.
+EM_JS(void, JsCanvasBox, (double* box), {
+    var r = (Module['canvas'] || document.getElementById('canvas')).getBoundingClientRect();
+    HEAPF64[box >> 3] = r.left;
+    HEAPF64[(box >> 3) + 1] = r.top;
+    HEAPF64[(box >> 3) + 2] = r.width;
+    HEAPF64[(box >> 3) + 3] = r.height;
+});
+
+// Client coordinates of a mouse event, whichever element it went to: the canvas may be shown
+// scaled, so CSS pixels are turned back into its own pixels. True when they lie inside the
+// client area; false also when the canvas is not shown at all.
 bool ClientPoint(const EmscriptenMouseEvent* e, int* x, int* y) {
-    double cssWidth = 0, cssHeight = 0;
-    if (emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
-        cssWidth <= 0 || cssHeight <= 0) {
-        return false;
-    }
-    *x = static_cast<int>(e->targetX * theWindow->width / cssWidth);
-    *y = static_cast<int>(e->targetY * theWindow->height / cssHeight);
+    double box[4];
+    JsCanvasBox(box);
+    if (box[2] <= 0 || box[3] <= 0) return false;
+    *x = static_cast<int>(std::floor((e->clientX - box[0]) * theWindow->width / box[2]));
+    *y = static_cast<int>(std::floor((e->clientY - box[1]) * theWindow->height / box[3]));
     return *x >= 0 && *y >= 0 && *x < theWindow->width && *y < theWindow->height;
 }
 
@@ -155,8 +165,17 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
         if (inside) waiting.push_back({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
         return EM_FALSE;
     }
-    UINT message = ButtonMessage(e->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    UINT message = ButtonMessage(e->button, down);
     if (message == 0) return EM_FALSE;
+    unsigned bit = 1u << e->button;
+    if (!down) {
+        if ((buttonsPressedHere & bit) == 0) return EM_FALSE;  // pressed elsewhere on the page
+        buttonsPressedHere &= ~bit;
+        waiting.push_back({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
+        return EM_FALSE;
+    }
+    buttonsPressedHere |= bit;
     // A press also moves the pointer there, as a real mouse moves before it clicks.
     if (inside) waiting.push_back({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
     waiting.push_back({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
@@ -172,21 +191,24 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
     return EM_TRUE;
 }
 
+// Keys are taken from the whole document, so Escape works wherever the focus went on the page.
+// A release is taken from the whole document too, but only of a button pressed on the canvas:
+// the window that saw a press sees its release, as the pointer grab of a desktop gives it.
 void Listen() {
-    emscripten_set_keydown_callback(CANVAS, nullptr, EM_FALSE, OnKey);
-    emscripten_set_keyup_callback(CANVAS, nullptr, EM_FALSE, OnKey);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKey);
     emscripten_set_mousemove_callback(CANVAS, nullptr, EM_FALSE, OnMouse);
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse);
     emscripten_set_wheel_callback(CANVAS, nullptr, EM_FALSE, OnWheel);
 }
 
 void StopListening() {
-    emscripten_set_keydown_callback(CANVAS, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(CANVAS, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_mousemove_callback(CANVAS, nullptr, EM_FALSE, nullptr);
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_wheel_callback(CANVAS, nullptr, EM_FALSE, nullptr);
 }
 

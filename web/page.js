@@ -15,14 +15,16 @@
   function fail(text) {
     if (failed) return;
     failed = true;
+    document.title = 'ヌビラテオ';
     canvas.classList.add('waiting');
     say(text, true);
     again.textContent = '再読み込み';
     again.style.display = 'inline-block';
   }
 
-  // Whole factors only, so every pixel stays square and sharp; below 640 x 480, halves would
-  // blur, so the canvas is then shrunk by the browser as little as it must be.
+  // Whole factors only, so every pixel stays square and sharp. A window smaller than 640 x 480
+  // gets the canvas shrunk just enough to fit, smoothed: dropping rows of pixels would tear
+  // the text apart.
   var CANVAS_W = 640, CANVAS_H = 480;
   function fit() {
     var room = window.innerHeight - 80;
@@ -30,7 +32,9 @@
     if (factor >= 1) {
       canvas.style.width = CANVAS_W * factor + 'px';
       canvas.style.height = CANVAS_H * factor + 'px';
+      canvas.style.imageRendering = 'pixelated';
     } else {
+      canvas.style.imageRendering = 'auto';
       var scale = Math.max(0.25, Math.min(window.innerWidth / CANVAS_W, window.innerHeight / CANVAS_H));
       canvas.style.width = Math.floor(CANVAS_W * scale) + 'px';
       canvas.style.height = Math.floor(CANVAS_H * scale) + 'px';

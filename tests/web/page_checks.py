@@ -27,13 +27,13 @@ PICTURE_X = [15, 225, 435]   # left, centre, right
 PICTURE_Y = 130
 PICTURE_SIZE = 190
 
-# Viewport, and the canvas's expected CSS size there.
+# Viewport, the canvas's expected CSS size there and how it is scaled.
 LAYOUTS = [
-    ((1024, 768), (640, 480)),
-    ((800, 560), (640, 480)),
-    ((1400, 1100), (1280, 960)),
-    ((2200, 1700), (1920, 1440)),
-    ((480, 400), (480, 360)),      # too small for 640 x 480: shrunk to fit, never scrolled
+    ((1024, 768), (640, 480), "pixelated"),
+    ((800, 560), (640, 480), "pixelated"),
+    ((1400, 1100), (1280, 960), "pixelated"),
+    ((2200, 1700), (1920, 1440), "pixelated"),
+    ((480, 400), (480, 360), "auto"),      # too small for 640 x 480: shrunk to fit, never scrolled
 ]
 
 # What is taken away from the page, what is done before it loads, and a word the error line has.
@@ -63,13 +63,15 @@ def layout_and_page(page):
         b.open(url + "index.html")
         check(first_frame(b), "no first frame")
         check(b.evaluate("document.documentElement.lang") == "ja", "the page is not lang=ja")
+        title = b.evaluate("document.title")
+        check(title == "ヌビラテオ", f"document.title is {title!r}, not the window's title")
         check(b.evaluate("document.activeElement.id") == "canvas", "the canvas does not have the focus")
         prevented = b.evaluate("(() => { const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});"
                                " document.getElementById('canvas').dispatchEvent(e); return e.defaultPrevented; })()")
         check(prevented, "a context menu opens over the canvas")
         status = b.evaluate("document.getElementById('status').textContent")
         check(status == "", f"a status line stays under the running game: {status!r}")
-        for (vw, vh), (cw, ch) in LAYOUTS:
+        for (vw, vh), (cw, ch), scaling in LAYOUTS:
             b.resize(vw, vh)
             time.sleep(0.3)
             left, top, width, height = b.canvas_box()
@@ -80,7 +82,7 @@ def layout_and_page(page):
                                 " innerWidth, innerHeight]")
             check(scroll[0] <= scroll[2] and scroll[1] <= scroll[3], f"{where}: the page scrolls ({scroll})")
             rendering = b.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
-            check(rendering == "pixelated", f"{where}: image-rendering is {rendering}")
+            check(rendering == scaling, f"{where}: image-rendering is {rendering}, expected {scaling}")
             # The start button's interior lights up only when the pointer is inside it: just
             # inside and just outside its edge tell whether the scaled pointer lands exactly.
             # (Shrunk below 640 x 480, not every client pixel can be pointed at.)
@@ -91,9 +93,30 @@ def layout_and_page(page):
                 time.sleep(0.15)
                 grey = b.evaluate("document.getElementById('canvas').getContext('2d').getImageData(255, 285, 1, 1).data[0]")
                 check((grey == 150) == lit, f"{where}: pointer at client ({x}, 300) lit the button: {grey == 150}")
+        drag_off_the_canvas(b)
         foreign = [u for u in b.requests() if not u.startswith(url) and not u.startswith("data:")]
         check(not foreign, f"the page asked another origin for {foreign}")
         check(not b.errors(), f"the page reported errors: {b.errors()}")
+
+
+def drag_off_the_canvas(b):
+    """A press on the canvas released off it still ends that press: the next press is a click."""
+    b.resize(1024, 768)
+    time.sleep(0.3)
+    left, top, _, _ = b.canvas_box()
+    b.move(100, 100)
+    b.send("Input.dispatchMouseEvent", type="mousePressed", x=left + 100, y=top + 100, button="left",
+           buttons=1, clickCount=1)
+    time.sleep(0.15)
+    b.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5, button="left", buttons=1)
+    b.send("Input.dispatchMouseEvent", type="mouseReleased", x=5, y=5, button="left", buttons=0, clickCount=1)
+    time.sleep(0.15)
+    b.press(320, 375)   # the rules button
+    time.sleep(0.3)
+    frame = b.evaluate("Array.from(document.getElementById('canvas').getContext('2d')"
+                       ".getImageData(250, 280, 1, 1).data).slice(0, 3)")
+    check(frame == [0, 0, 0], "after a release off the canvas the next press was not a click"
+                              f" (pixel (250, 280) is {frame}, the title's button frame still there)")
 
 
 def errors(page, work):

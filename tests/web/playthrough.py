@@ -180,6 +180,8 @@ class Play:
     def escape(self, url):
         self.load(url)
         self.title_checks()
+        # Escape reaches the game wherever the keyboard focus went on the page.
+        self.b.evaluate("document.activeElement.blur()")
         self.b.key("Escape", "Escape", 27)
         self.check(self.ended(), "Escape did not end the game")
         self.end_checks()
