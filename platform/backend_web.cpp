@@ -13,6 +13,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,7 +64,6 @@ EM_JS(void, JsSizeCanvas, (int width, int height), {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     canvas.width = width;
     canvas.height = height;
-    if (Module['onCanvasSized']) Module['onCanvasSized'](width, height);
 });
 
 // ---- DOM events to Win32 ones -------------------------------------------------------------------
@@ -95,9 +95,10 @@ int VirtualKey(const char* code) {
     if (std::strncmp(code, "Numpad", 6) == 0 && code[6] >= '1' && code[6] <= '9' && code[7] == 0) {
         return VK_NUMPAD0 + (code[6] - '0');
     }
-    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-        int n = code[2] == 0 ? code[1] - '0' : (code[3] == 0 && code[2] >= '0' && code[2] <= '9' ? (code[1] - '0') * 10 + (code[2] - '0') : 0);
-        if (n >= 1 && n <= 12) return VK_F1 + (n - 1);
+    if (code[0] == 'F') {
+        char* end = nullptr;
+        long n = std::strtol(code + 1, &end, 10);
+        if (end != code + 1 && *end == 0 && n >= 1 && n <= 12) return VK_F1 + int(n - 1);
     }
     for (const Named& n : NAMED) {
         if (std::strcmp(code, n.code) == 0) return n.key;
@@ -176,7 +177,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
         return EM_FALSE;
     }
     buttonsPressedHere |= bit;
-    // A press also moves the pointer there, as a real mouse moves before it clicks.
+    // A press also moves the pointer there: a tap on a touch screen comes with no move before it.
     if (inside) waiting.push_back({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
     waiting.push_back({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
     return EM_TRUE;  // no text selection, no focus moving away from the canvas
@@ -259,23 +260,21 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     JsPresent(native->rgba.data(), native->width, native->height);
 }
 
+// Called by the message service before it looks at its queue. DOM events come in only while the
+// program has yielded, so nothing is added to the list while it is handed on.
 void platform::BackendPump() {
-    if (theWindow == nullptr) {
-        waiting.clear();
-        return;
-    }
-    HWND owner = theWindow->owner;
-    // Handing an event on may run code that yields again; take the list first.
-    std::vector<WebEvent> events;
-    events.swap(waiting);
-    for (const WebEvent& e : events) {
-        switch (e.kind) {
-        case WebEvent::KEY: platform::QueueKey(owner, e.key, e.down, e.repeat); break;
-        case WebEvent::MOVE: platform::QueueMouseMove(owner, e.x, e.y); break;
-        case WebEvent::BUTTON: platform::QueueMouseButton(owner, e.message, e.x, e.y); break;
-        case WebEvent::WHEEL: platform::QueueMouseWheel(owner, e.delta, e.x, e.y); break;
+    if (theWindow != nullptr) {
+        HWND owner = theWindow->owner;
+        for (const WebEvent& e : waiting) {
+            switch (e.kind) {
+            case WebEvent::KEY: platform::QueueKey(owner, e.key, e.down, e.repeat); break;
+            case WebEvent::MOVE: platform::QueueMouseMove(owner, e.x, e.y); break;
+            case WebEvent::BUTTON: platform::QueueMouseButton(owner, e.message, e.x, e.y); break;
+            case WebEvent::WHEEL: platform::QueueMouseWheel(owner, e.delta, e.x, e.y); break;
+            }
         }
     }
+    waiting.clear();
 }
 
 // Called by GetMessage with nothing queued: gives the browser the processor until an event has
