@@ -100,8 +100,7 @@ set(WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
-  -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
-  -sEXPORTED_RUNTIME_METHODS=[] )
+  -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
 # The entry and the backend are compiled into the program itself, so the layer's calls into the
 # backend resolve whatever the order of the libraries.
 cp932_copies(PROGRAM_COPIES ${CMAKE_SOURCE_DIR}/platform/web/entry.cpp ${CMAKE_SOURCE_DIR}/platform/backend_web.cpp)

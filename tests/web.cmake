@@ -45,3 +45,10 @@ add_test(NAME web_texts_match_linux
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/texts_match.sh $<TARGET_FILE:texts_probe>
                  ${WEB_PAGE}/obj/texts_probe.js)
 set_tests_properties(web_texts_match_linux PROPERTIES LABELS web TIMEOUT 60 FIXTURES_REQUIRED web_page)
+
+# The comparison itself: given the Linux screens with one fault each, it names what differs.
+add_test(NAME web_compare_screens_catches_differences
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/compare_screens_test.sh
+                 ${CMAKE_BINARY_DIR}/tests/artifacts/linux ${CMAKE_BINARY_DIR}/tests/web-compare-test)
+set_tests_properties(web_compare_screens_catches_differences PROPERTIES LABELS web TIMEOUT 120
+                     FIXTURES_REQUIRED linux_screens)
