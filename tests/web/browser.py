@@ -9,7 +9,6 @@ import contextlib
 import functools
 import http.server
 import json
-import os
 import pathlib
 import shutil
 import subprocess
@@ -58,11 +57,18 @@ class Chromium:
                 f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
                 "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.ws = None
+        try:
+            self._connect(width, height)
+        except Exception:
+            self.close()   # never leave a browser behind
+            raise
+
+    def _connect(self, width, height):
         port_file = pathlib.Path(self.profile) / "DevToolsActivePort"
         deadline = time.monotonic() + 30
         while not port_file.exists() or len(port_file.read_text().split()) < 2:
             if time.monotonic() > deadline or self.process.poll() is not None:
-                self.close()
                 raise RuntimeError("chromium did not start")
             time.sleep(0.05)
         port, path = port_file.read_text().split()[:2]
@@ -178,8 +184,9 @@ class Chromium:
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
 
     def close(self):
-        with contextlib.suppress(Exception):
-            self.ws.close()
+        if self.ws is not None:
+            with contextlib.suppress(Exception):
+                self.ws.close()
         if self.process.poll() is None:
             self.process.terminate()
             try:
