@@ -26,8 +26,9 @@
   // gets the canvas shrunk just enough to fit, smoothed: dropping rows of pixels would tear
   // the text apart.
   var CANVAS_W = 640, CANVAS_H = 480;
+  var LINES_BELOW = 80;  // the status line and the button under the canvas
   function fit() {
-    var room = window.innerHeight - 80;
+    var room = window.innerHeight - LINES_BELOW;
     var factor = Math.floor(Math.min(window.innerWidth / CANVAS_W, room / CANVAS_H));
     if (factor >= 1) {
       canvas.style.width = CANVAS_W * factor + 'px';
@@ -35,7 +36,7 @@
       canvas.style.imageRendering = 'pixelated';
     } else {
       canvas.style.imageRendering = 'auto';
-      var scale = Math.max(0.25, Math.min(window.innerWidth / CANVAS_W, window.innerHeight / CANVAS_H));
+      var scale = Math.max(0.25, Math.min(window.innerWidth / CANVAS_W, room / CANVAS_H));
       canvas.style.width = Math.floor(CANVAS_W * scale) + 'px';
       canvas.style.height = Math.floor(CANVAS_H * scale) + 'px';
     }

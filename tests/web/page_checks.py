@@ -33,7 +33,7 @@ LAYOUTS = [
     ((800, 560), (640, 480), "pixelated"),
     ((1400, 1100), (1280, 960), "pixelated"),
     ((2200, 1700), (1920, 1440), "pixelated"),
-    ((480, 400), (480, 360), "auto"),      # too small for 640 x 480: shrunk to fit, never scrolled
+    ((480, 400), (426, 320), "auto"),      # too small for 640 x 480: shrunk to fit, never scrolled
 ]
 
 # What is taken away from the page, what is done before it loads, and a word the error line has.
