@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# bench/web.sh -- the web build's figures: GameFrame in WebAssembly against native, and the page.
+#
+# usage: bench/web.sh [SECONDS]   (the rhythm and CPU span, default 60)
+# Builds both (scripts/build.sh, scripts/build-web.sh), runs bench/web_frames natively and
+# under node, prints the ratio per kind of frame, then bench/web_page.py in headless chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh >/dev/null
+bash scripts/build-web.sh >/dev/null
+native=$(build/bench/web_frames assets)
+web=$(node --no-experimental-fetch build-web/obj/web_frames.js assets)
+echo "GameFrame per kind of frame (median µs): native, WebAssembly (node), ratio"
+join <(echo "$native" | sort) <(echo "$web" | sort) |
+    awk '{ printf "  %-12s %9.1f %9.1f %6.2fx\n", $1, $2, $3, $3 / $2 }'
+/usr/bin/python3 bench/web_page.py build-web "${1:-60}"

@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+"""bench/web_page.py -- the page in headless chromium: load time, weight, frame rhythm, CPU.
+
+usage: web_page.py PAGE_DIR [SECONDS]
+
+- Load: from navigation to the first title frame on the canvas, median of 10 fresh loads.
+- Weight: every file the page loads, gzipped (level 9), as a static host would serve them.
+- Rhythm: the intervals between the frames the layer put on the canvas (its performance.now()
+  log) over SECONDS (default 60) on the title screen: median, 99th percentile of the deviation
+  from 50 ms, and the ticks lost (an interval of 75 ms or more) or doubled (25 ms or less).
+- CPU: the processor time of all chromium processes over the same span, as a share of one core.
+"""
+import gzip
+import os
+import pathlib
+import statistics
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
+from browser import Chromium, served  # noqa: E402
+
+PAGE_FILES = ["index.html", "page.js", "nubirateo-data.js", "nubirateo.js", "nubirateo.wasm", "nubirateo.data"]
+
+
+def process_tree_cpu(root_pid):
+    """Seconds of CPU used so far by a process and all its descendants."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    children, cpu = {}, {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        pid, ppid = int(entry.name), int(fields[1])
+        children.setdefault(ppid, []).append(pid)
+        cpu[pid] = (int(fields[11]) + int(fields[12])) / ticks
+    total, todo = 0.0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        total += cpu.get(pid, 0.0)
+        todo.extend(children.get(pid, []))
+    return total
+
+
+def main():
+    page = pathlib.Path(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    raw = sum((page / f).stat().st_size for f in PAGE_FILES)
+    packed = {f: len(gzip.compress((page / f).read_bytes(), 9)) for f in PAGE_FILES}
+    print(f"page weight: {raw / 1e6:.2f} MB as served, {sum(packed.values()) / 1e6:.2f} MB gzipped "
+          f"({', '.join(f'{f} {n / 1e3:.0f} kB' for f, n in packed.items())})")
+    with served(page) as url, Chromium() as b:
+        loads = []
+        for _ in range(10):
+            b.open(url + "index.html?" + str(time.monotonic()))
+            b.wait_for("window.firstFrameTime !== undefined", timeout=30)
+            loads.append(b.evaluate("window.firstFrameTime"))
+        print(f"load to the first title frame: median {statistics.median(loads):.0f} ms "
+              f"(min {min(loads):.0f}, max {max(loads):.0f}, 10 loads)")
+        b.open(url + "index.html")
+        b.wait_for("window.firstFrameTime !== undefined", timeout=30)
+        time.sleep(1)
+        start_count = b.evaluate("Module.presentTimes.length")
+        cpu0, t0 = process_tree_cpu(b.process.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, t1 = process_tree_cpu(b.process.pid), time.monotonic()
+        times = b.evaluate("Module.presentTimes")[start_count:]
+    intervals = [b - a for a, b in zip(times, times[1:])]
+    deviations = sorted(abs(i - 50.0) for i in intervals)
+    p99 = deviations[int(0.99 * (len(deviations) - 1))]
+    lost = sum(1 for i in intervals if i >= 75.0)
+    doubled = sum(1 for i in intervals if i <= 25.0)
+    span = (times[-1] - times[0]) / 1000.0
+    print(f"frames over {span:.1f} s: {len(times)} (expected {span * 20 + 1:.0f}); interval median "
+          f"{statistics.median(intervals):.2f} ms, 99th percentile deviation {p99:.2f} ms, "
+          f"max {max(intervals):.2f} ms; lost {lost}, doubled {doubled}")
+    print(f"chromium CPU while the title runs: {100 * (cpu1 - cpu0) / (t1 - t0):.1f}% of one core")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,169 @@
+# cmake/web.cmake -- the game as a static web page: the same shell, canvas and game on the web layer
+#
+# Included by the top CMakeLists.txt under Emscripten (emcmake). scripts/build-web.sh passes
+# NUBIRATEO_WEB_LIBS, the prefix of FreeType built for the web from Debian's source package.
+# The page (index.html, the program's .js and .wasm, and the packed pictures and fonts) is put
+# together in NUBIRATEO_WEB_OUT.
+set(NUBIRATEO_WEB_LIBS "" CACHE PATH "FreeType built for the web (include/, lib/)")
+set(NUBIRATEO_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the page is assembled in")
+if(NOT EXISTS "${NUBIRATEO_WEB_LIBS}/lib/libfreetype.a")
+  message(FATAL_ERROR "NUBIRATEO_WEB_LIBS must hold FreeType built for the web (scripts/build-web.sh)")
+endif()
+find_program(HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(EMSCRIPTEN_TOOLS "${EMSCRIPTEN_ROOT_PATH}/tools")
+if(NOT EXISTS "${EMSCRIPTEN_TOOLS}/file_packager.py")
+  set(EMSCRIPTEN_TOOLS /usr/share/emscripten/tools)
+endif()
+
+# clang has no -fexec-charset=CP932: the literals are converted before compiling (below).
+get_directory_property(WEB_COMPILE_OPTIONS COMPILE_OPTIONS)
+list(REMOVE_ITEM WEB_COMPILE_OPTIONS -fexec-charset=CP932)
+# WebAssembly's 128-bit vectors (every current browser has them): the pixel loops of canvas/
+# are written for the compiler to vectorise, as it does natively.
+list(APPEND WEB_COMPILE_OPTIONS -msimd128)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${WEB_COMPILE_OPTIONS}")
+
+add_library(web_freetype STATIC IMPORTED)
+set_target_properties(web_freetype PROPERTIES
+  IMPORTED_LOCATION "${NUBIRATEO_WEB_LIBS}/lib/libfreetype.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${NUBIRATEO_WEB_LIBS}/include/freetype2")
+
+# The page's C library cannot decode code page 932: a table made from this machine's glibc
+# iconv is compiled in instead (platform/web/iconv_cp932.cpp).
+set(CP932_TABLE_DIR ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(
+  OUTPUT ${CP932_TABLE_DIR}/cp932_table.inc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CP932_TABLE_DIR}
+  COMMAND ${HOST_CXX} -O2 -o ${CMAKE_BINARY_DIR}/cp932_table_gen ${CMAKE_SOURCE_DIR}/platform/web/cp932_table_gen.cpp
+  COMMAND ${CMAKE_BINARY_DIR}/cp932_table_gen ${CP932_TABLE_DIR}/cp932_table.inc
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/cp932_table_gen.cpp
+  COMMENT "Code page 932 table from glibc's iconv")
+
+# ---- the sources as the web's compiler takes them ------------------------------------------
+# clang stores narrow literals only as UTF-8, so each source and header is compiled from a copy
+# whose narrow literals are code page 932 escapes (cmake/cp932_literals.py); the copies keep the
+# tree's layout, so every include finds its copied header.
+set(CP932_TREE ${CMAKE_BINARY_DIR}/cp932)
+function(cp932_copies out_var)
+  set(copies)
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
+    add_custom_command(
+      OUTPUT ${CP932_TREE}/${rel}
+      COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py ${source} ${CP932_TREE}/${rel}
+      DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py)
+    list(APPEND copies ${CP932_TREE}/${rel})
+  endforeach()
+  set(${out_var} ${copies} PARENT_SCOPE)
+endfunction()
+
+file(GLOB WEB_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/shell/*.h
+     ${CMAKE_SOURCE_DIR}/canvas/*.h ${CMAKE_SOURCE_DIR}/game/*.h)
+cp932_copies(HEADER_COPIES ${WEB_HEADERS})
+add_custom_target(cp932_headers DEPENDS ${HEADER_COPIES})
+
+# A static library of the copies of the given sources, after the headers are copied.
+function(web_library name)
+  cp932_copies(copies ${ARGN})
+  add_library(${name} STATIC ${copies})
+  add_dependencies(${name} cp932_headers)
+  target_include_directories(${name} PUBLIC ${CP932_TREE})
+endfunction()
+
+# ---- platform: the services of the Linux build, with the web's backend, entry, fonts and iconv
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(backend_[a-z]+|entry|font_lookup)\\.cpp$")
+web_library(platform_core ${PLATFORM_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/font_lookup.cpp
+            ${CMAKE_SOURCE_DIR}/platform/web/iconv_cp932.cpp)
+target_sources(platform_core PRIVATE ${CP932_TABLE_DIR}/cp932_table.inc)
+target_include_directories(platform_core PRIVATE ${CP932_TABLE_DIR})
+target_link_libraries(platform_core PUBLIC web_freetype)
+
+file(GLOB CANVAS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/canvas/*.cpp)
+web_library(canvas ${CANVAS_SOURCES})
+target_link_libraries(canvas PUBLIC platform_core)
+file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp)
+web_library(shell ${SHELL_SOURCES})
+target_link_libraries(shell PUBLIC canvas platform_core)
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+web_library(game ${GAME_SOURCES})
+target_link_libraries(game PUBLIC shell canvas platform_core)
+
+# ---- the program -------------------------------------------------------------------------------
+# Asyncify lets PeekMessage yield to the browser from inside the frame loop, which never returns.
+# The pictures and fonts come in a separate pack (below), so a page can be served with another.
+# Data starts at 64 KiB: below it a pointer would read as a resource number (IS_INTRESOURCE),
+# as no Windows pointer ever does.
+set(WEB_LINK_OPTIONS
+  -sGLOBAL_BASE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
+  -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
+# The entry and the backend are compiled into the program itself, so the layer's calls into the
+# backend resolve whatever the order of the libraries.
+cp932_copies(PROGRAM_COPIES ${CMAKE_SOURCE_DIR}/platform/web/entry.cpp ${CMAKE_SOURCE_DIR}/platform/backend_web.cpp)
+add_executable(nubirateo ${PROGRAM_COPIES})
+add_dependencies(nubirateo cp932_headers)
+target_include_directories(nubirateo PRIVATE ${CP932_TREE})
+target_link_libraries(nubirateo PRIVATE shell game canvas platform_core)
+target_link_options(nubirateo PRIVATE ${WEB_LINK_OPTIONS})
+set_target_properties(nubirateo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${NUBIRATEO_WEB_OUT})
+
+# ---- the pack: the fifteen pictures in the program's working directory, the fonts in /fonts
+file(GLOB GAME_TEXT_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
+add_custom_command(
+  OUTPUT ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${WEB_FONTS} ${GAME_TEXT_SOURCES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${GAME_TEXT_SOURCES}
+  COMMENT "The two faces cut down to the game's characters")
+set(PACK_ARGS)
+foreach(picture ${NUBIRATEO_PICTURES})
+  get_filename_component(name ${picture} NAME)
+  list(APPEND PACK_ARGS ${picture}@/${name})
+endforeach()
+add_custom_command(
+  OUTPUT ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js
+  COMMAND ${HOST_PYTHON} ${EMSCRIPTEN_TOOLS}/file_packager.py ${NUBIRATEO_WEB_OUT}/nubirateo.data
+          --preload ${PACK_ARGS} ${WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf ${WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf
+          --js-output=${NUBIRATEO_WEB_OUT}/nubirateo-data.js
+  DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf
+  WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
+  COMMENT "Packing the pictures and fonts")
+add_custom_command(
+  OUTPUT ${NUBIRATEO_WEB_OUT}/index.html ${NUBIRATEO_WEB_OUT}/page.js
+         ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+          ${NUBIRATEO_WEB_OUT}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${NUBIRATEO_WEB_OUT}/
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt)
+add_custom_target(page ALL DEPENDS ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/index.html
+                  ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt)
+
+# ---- the texts probe, run under node by the tests: the game's texts as the web decodes them
+file(GLOB GAME_SOURCES_FOR_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+add_custom_command(
+  OUTPUT ${CP932_TREE}/tests/web/game_literals.inc
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_BINARY_DIR}/generated/game_literals.inc
+          ${GAME_SOURCES_FOR_TEXTS}
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py ${CMAKE_BINARY_DIR}/generated/game_literals.inc
+          ${CP932_TREE}/tests/web/game_literals.inc
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py
+          ${GAME_SOURCES_FOR_TEXTS})
+cp932_copies(PROBE_COPIES ${CMAKE_SOURCE_DIR}/tests/web/texts_probe.cpp)
+add_executable(texts_probe ${PROBE_COPIES} ${CP932_TREE}/tests/web/game_literals.inc)
+add_dependencies(texts_probe cp932_headers)
+target_include_directories(texts_probe PRIVATE ${CP932_TREE})
+target_link_libraries(texts_probe PRIVATE platform_core)
+target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)
+
+# ---- the frame benchmark under node, with the page's Asyncify so its cost is counted too
+cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/platform/backend_headless.cpp)
+add_executable(web_frames ${BENCH_COPIES})
+add_dependencies(web_frames cp932_headers)
+target_include_directories(web_frames PRIVATE ${CP932_TREE})
+target_link_libraries(web_frames PRIVATE game shell canvas platform_core)
+target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCIFY -sGLOBAL_BASE=65536
+                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1)

@@ -1,0 +1,203 @@
+"""tests/web/browser.py -- the page served from 127.0.0.1 and Debian's chromium driven over DevTools.
+
+Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only;
+`Chromium` starts a headless browser with a private profile and talks to one tab through the
+DevTools protocol (a websocket from python3-websocket), with the input calls a player makes.
+"""
+import base64
+import contextlib
+import functools
+import http.server
+import json
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+import websocket
+
+CHROMIUM = "/usr/bin/chromium"
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def served(folder):
+    """Yields the page's base URL while `folder` is served on 127.0.0.1."""
+    handler = functools.partial(_Handler, directory=str(folder))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+class Chromium:
+    """One headless chromium with one tab; events of the tab are kept for `console` and errors."""
+
+    def __init__(self, width=1024, height=768):
+        self.profile = tempfile.mkdtemp(prefix="nubirateo-chromium-")
+        args = [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--mute-audio",
+                # Timers of a page that is not in front are not slowed down in a test.
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                "--disable-backgrounding-occluded-windows",
+                f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
+                "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"]
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.ws = None
+        try:
+            self._connect(width, height)
+        except Exception:
+            self.close()   # never leave a browser behind
+            raise
+
+    def _connect(self, width, height):
+        port_file = pathlib.Path(self.profile) / "DevToolsActivePort"
+        deadline = time.monotonic() + 30
+        while not port_file.exists() or len(port_file.read_text().split()) < 2:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("chromium did not start")
+            time.sleep(0.05)
+        port, path = port_file.read_text().split()[:2]
+        self.ws = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=60,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log", "Network"):
+            self.send(f"{domain}.enable")
+        self.resize(width, height)
+
+    # ---- protocol ----------------------------------------------------------------------------
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        self.ws.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.ws.recv())
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            self.events.append(reply)
+
+    def send(self, method, **params):
+        return self.call(method, session=self.session, **params)
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def errors(self):
+        """Console errors and uncaught exceptions seen so far."""
+        out = []
+        for e in self.events:
+            if e.get("method") == "Runtime.exceptionThrown":
+                out.append(e["params"]["exceptionDetails"].get("text", "exception"))
+            elif e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] == "error":
+                out.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
+        return out
+
+    def requests(self):
+        """The URLs the tab has asked for so far."""
+        return [e["params"]["request"]["url"] for e in self.events if e.get("method") == "Network.requestWillBeSent"]
+
+    def resize(self, width, height):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
+
+    # ---- the page ------------------------------------------------------------------------------
+    def open(self, url, before_load=None):
+        if before_load:
+            self.send("Page.addScriptToEvaluateOnNewDocument", source=before_load)
+        self.send("Page.navigate", url=url)
+
+    def wait_for(self, expression, timeout=20.0, interval=0.02):
+        """Polls a JavaScript expression until it is truthy; returns its value or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(interval)
+        return None
+
+    def canvas_box(self):
+        return self.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                             " return [r.left, r.top, r.width, r.height]; })()")
+
+    def _page_point(self, x, y):
+        left, top, width, height = self.canvas_box()
+        scale = width / 640.0
+        # The middle of the client pixel, so that any whole scale lands on it.
+        return left + (x + 0.5) * scale, top + (y + 0.5) * height / 480.0
+
+    def move(self, x, y):
+        px, py = self._page_point(x, y)
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py, button="none")
+
+    def press(self, x, y, hold=0.15, after=0.1):
+        """One left press held as a person holds it, at client (x, y); returns the press time."""
+        self.move(x, y)
+        px, py = self._page_point(x, y)
+        at = time.monotonic()
+        self.send("Input.dispatchMouseEvent", type="mousePressed", x=px, y=py, button="left", buttons=1,
+                  clickCount=1)
+        time.sleep(hold)
+        self.send("Input.dispatchMouseEvent", type="mouseReleased", x=px, y=py, button="left", buttons=0,
+                  clickCount=1)
+        time.sleep(after)
+        return at
+
+    def key(self, code, key, vk, hold=0.1):
+        for kind in ("keyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=vk,
+                      nativeVirtualKeyCode=vk)
+            if kind == "keyDown":
+                time.sleep(hold)
+
+    def canvas_png(self):
+        """The canvas's own pixels (640 x 480), exactly as the program put them, as PNG bytes."""
+        url = self.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+        return base64.b64decode(url.split(",", 1)[1])
+
+    def screenshot(self):
+        """What the tab shows, as PNG bytes."""
+        return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+    def close(self):
+        if self.ws is not None:
+            with contextlib.suppress(Exception):
+                self.ws.close()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""tests/web/page_checks.py -- the page around the game: its layout, its errors, its bad pictures.
+
+usage: page_checks.py PAGE_DIR LINUX_SHOTS_DIR WORK_DIR
+
+- Layout: at several viewport sizes the canvas is centred, shown at a whole multiple of
+  640 x 480 when one fits (shrunk only below that), drawn pixelated, with no scrollbars; the
+  pointer still lands on the right client pixel when the canvas is scaled.
+- The page: lang="ja", keyboard focus on the canvas, no context menu over it, nothing asked of
+  another origin.
+- Errors: without WebAssembly, or with the program's script, its .wasm or its pack missing, the
+  page says so in one line instead of staying blank.
+- Bad pictures: a pack with 1-c.bmp missing and 1-l.bmp not a picture shows those two black and
+  everything else of stage 1 exactly as the Linux build shows it.
+"""
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from browser import Chromium, served  # noqa: E402
+
+FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+PICTURE_X = [15, 225, 435]   # left, centre, right
+PICTURE_Y = 130
+PICTURE_SIZE = 190
+
+# Viewport, the canvas's expected CSS size there and how it is scaled.
+LAYOUTS = [
+    ((1024, 768), (640, 480), "pixelated"),
+    ((800, 560), (640, 480), "pixelated"),
+    ((1400, 1100), (1280, 960), "pixelated"),
+    ((2200, 1700), (1920, 1440), "pixelated"),
+    ((480, 400), (426, 320), "auto"),      # too small for 640 x 480: shrunk to fit, never scrolled
+]
+
+# What is taken away from the page, what is done before it loads, and a word the error line has.
+ERRORS = [
+    ("no WebAssembly", None, "delete window.WebAssembly;", "WebAssembly"),
+    ("program script missing", "nubirateo.js", None, "nubirateo.js"),
+    ("program code missing", "nubirateo.wasm", None, "nubirateo.wasm"),
+    ("pack missing", "nubirateo.data", None, "nubirateo.data"),
+    ("pack loader missing", "nubirateo-data.js", None, "nubirateo-data.js"),
+]
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print(f"FAIL: {what}")
+
+
+def first_frame(browser):
+    return browser.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None
+
+
+def layout_and_page(page):
+    with served(page) as url, Chromium(1024, 768) as b:
+        b.open(url + "index.html")
+        check(first_frame(b), "no first frame")
+        check(b.evaluate("document.documentElement.lang") == "ja", "the page is not lang=ja")
+        title = b.evaluate("document.title")
+        check(title == "ヌビラテオ", f"document.title is {title!r}, not the window's title")
+        check(b.evaluate("document.activeElement.id") == "canvas", "the canvas does not have the focus")
+        prevented = b.evaluate("(() => { const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});"
+                               " document.getElementById('canvas').dispatchEvent(e); return e.defaultPrevented; })()")
+        check(prevented, "a context menu opens over the canvas")
+        status = b.evaluate("document.getElementById('status').textContent")
+        check(status == "", f"a status line stays under the running game: {status!r}")
+        for (vw, vh), (cw, ch), scaling in LAYOUTS:
+            b.resize(vw, vh)
+            time.sleep(0.3)
+            left, top, width, height = b.canvas_box()
+            where = f"viewport {vw}x{vh}"
+            check((round(width), round(height)) == (cw, ch), f"{where}: canvas shown {width}x{height}, expected {cw}x{ch}")
+            check(abs(left - (vw - width) / 2) <= 1, f"{where}: canvas not centred (left {left})")
+            scroll = b.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                                " innerWidth, innerHeight]")
+            check(scroll[0] <= scroll[2] and scroll[1] <= scroll[3], f"{where}: the page scrolls ({scroll})")
+            rendering = b.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
+            check(rendering == scaling, f"{where}: image-rendering is {rendering}, expected {scaling}")
+            # The start button's interior lights up only when the pointer is inside it: just
+            # inside and just outside its edge tell whether the scaled pointer lands exactly.
+            # (Shrunk below 640 x 480, not every client pixel can be pointed at.)
+            if width < 640:
+                continue
+            for x, lit in ((251, True), (250, False)):
+                b.move(x, 300)
+                time.sleep(0.15)
+                grey = b.evaluate("document.getElementById('canvas').getContext('2d').getImageData(255, 285, 1, 1).data[0]")
+                check((grey == 150) == lit, f"{where}: pointer at client ({x}, 300) lit the button: {grey == 150}")
+        drag_off_the_canvas(b)
+        foreign = [u for u in b.requests() if not u.startswith(url) and not u.startswith("data:")]
+        check(not foreign, f"the page asked another origin for {foreign}")
+        check(not b.errors(), f"the page reported errors: {b.errors()}")
+
+
+def drag_off_the_canvas(b):
+    """A press on the canvas released off it still ends that press: the next press is a click."""
+    b.resize(1024, 768)
+    time.sleep(0.3)
+    left, top, _, _ = b.canvas_box()
+    b.move(100, 100)
+    b.send("Input.dispatchMouseEvent", type="mousePressed", x=left + 100, y=top + 100, button="left",
+           buttons=1, clickCount=1)
+    time.sleep(0.15)
+    b.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5, button="left", buttons=1)
+    b.send("Input.dispatchMouseEvent", type="mouseReleased", x=5, y=5, button="left", buttons=0, clickCount=1)
+    time.sleep(0.15)
+    b.press(320, 375)   # the rules button
+    time.sleep(0.3)
+    frame = b.evaluate("Array.from(document.getElementById('canvas').getContext('2d')"
+                       ".getImageData(250, 280, 1, 1).data).slice(0, 3)")
+    check(frame == [0, 0, 0], "after a release off the canvas the next press was not a click"
+                              f" (pixel (250, 280) is {frame}, the title's button frame still there)")
+
+
+def errors(page, work):
+    for name, missing, before, word in ERRORS:
+        folder = work / ("error-" + name.replace(" ", "-"))
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(page, folder, ignore=shutil.ignore_patterns("obj"))
+        if missing:
+            (folder / missing).unlink()
+        with served(folder) as url, Chromium() as b:
+            b.open(url + "index.html", before_load=before)
+            shown = b.wait_for("document.getElementById('status').className == 'error'"
+                               " && document.getElementById('status').textContent", timeout=15)
+            check(bool(shown) and word in shown, f"{name}: error line {shown!r}, expected one naming {word!r}")
+            hidden = b.evaluate("document.getElementById('canvas').classList.contains('waiting')")
+            check(hidden, f"{name}: the canvas is still shown")
+            if shown:
+                print(f"{name}: {shown}")
+
+
+def bad_pictures(page, linux_shots, work):
+    folder = work / "bad-pictures"
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(page, folder, ignore=shutil.ignore_patterns("obj"))
+    pictures = folder / "pictures"
+    pictures.mkdir()
+    assets = pathlib.Path(__file__).resolve().parents[2] / "assets"
+    for bmp in assets.glob("*.bmp"):
+        if bmp.name != "1-c.bmp":
+            shutil.copy(bmp, pictures / bmp.name)
+    (pictures / "1-l.bmp").write_bytes(b"BM" + b"\xff" * 60)   # a header and nothing sensible
+    fonts = page / "obj" / "fonts"
+    args = [f"{p}@/{p.name}" for p in sorted(pictures.glob("*.bmp"))]
+    args += [f"{fonts / 'ipam.ttf'}@/fonts/ipam.ttf", f"{fonts / 'ipag.ttf'}@/fonts/ipag.ttf"]
+    subprocess.run(["/usr/bin/python3", FILE_PACKAGER, str(folder / "nubirateo.data"), "--preload", *args,
+                    f"--js-output={folder / 'nubirateo-data.js'}"], check=True, cwd=folder,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    expected = work / "bad-pictures-expected.png"
+    shot = work / "bad-pictures-stage-1.png"
+    # The Linux build's stage 1 with the left and centre pictures black.
+    rectangles = [f"rectangle {x},{PICTURE_Y} {x + PICTURE_SIZE - 1},{PICTURE_Y + PICTURE_SIZE - 1}"
+                  for x in PICTURE_X[:2]]
+    subprocess.run(["convert", str(linux_shots / "05-stage-1.png"), "-alpha", "off", "-fill", "black",
+                    *sum((["-draw", r] for r in rectangles), []), str(expected)], check=True)
+    with served(folder) as url, Chromium() as b:
+        b.open(url + "index.html")
+        check(first_frame(b), "bad pictures: no first frame")
+        time.sleep(0.3)
+        b.press(320, 305)
+        time.sleep(0.5)
+        shot.write_bytes(b.canvas_png())
+    result = subprocess.run(["compare", "-alpha", "off", "-metric", "AE", str(expected), str(shot),
+                             str(work / "bad-pictures-diff.png")], capture_output=True, text=True)
+    count = result.stderr.split()[0] if result.stderr else "?"
+    check(result.returncode == 0, f"bad pictures: {count} pixels of stage 1 differ from the Linux build's "
+                                  f"with those pictures black (diff in {work / 'bad-pictures-diff.png'})")
+
+
+def main():
+    page, linux_shots, work = (pathlib.Path(p).resolve() for p in sys.argv[1:4])
+    work.mkdir(parents=True, exist_ok=True)
+    layout_and_page(page)
+    errors(page, work)
+    bad_pictures(page, linux_shots, work)
+    if failures:
+        return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
