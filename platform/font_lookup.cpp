@@ -1,4 +1,4 @@
-// platform/font_lookup.cpp -- face names to font files: the MS substitution table and fontconfig
+// platform/font_lookup.cpp -- face names to font files through fontconfig
 #include "font_lookup.h"
 
 #include "codepage.h"
@@ -7,41 +7,13 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-// The Windows Japanese faces and the IPA faces drawn in their place. Both families are
-// designed to the same metrics (fixed-pitch ones full width one em, half width half an em).
-// The native names are compared as code page 932 bytes: narrow literals here are code page 932.
-struct Substitute {
-    const char* face;
-    const char8_t* family;     // fontconfig family, UTF-8
-};
-const Substitute SUBSTITUTES[] = {
-    {"ＭＳ 明朝", u8"IPAMincho"},
-    {"MS Mincho", u8"IPAMincho"},
-    {"ＭＳ ゴシック", u8"IPAGothic"},
-    {"MS Gothic", u8"IPAGothic"},
-    {"ＭＳ Ｐ明朝", u8"IPAPMincho"},
-    {"MS PMincho", u8"IPAPMincho"},
-    {"ＭＳ Ｐゴシック", u8"IPAPGothic"},
-    {"MS PGothic", u8"IPAPGothic"},
-};
-
-// Face names compare as Windows compares them: ASCII letters without regard to case,
-// every other byte exactly.
-bool SameFaceName(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = ca - 'A' + 'a';
-        if (cb >= 'A' && cb <= 'Z') cb = cb - 'A' + 'a';
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
+// fontconfig families of the IPA faces, by IpaFace.
+const char8_t* const IPA_FAMILIES[] = {u8"IPAMincho", u8"IPAGothic", u8"IPAPMincho", u8"IPAPGothic"};
 
 // Owns a fontconfig object for the length of a scope.
 struct PatternDeleter {
@@ -86,46 +58,22 @@ bool Match(const std::string& family, bool exactFamily, FaceChoice& choice) {
     return TakeFile(font.get(), choice);
 }
 
-struct LookupState {
-    std::unordered_map<std::string, FaceChoice> byFace;
-    bool noFonts = false;
-};
+}  // namespace
 
-LookupState& State() {
-    static LookupState state;
-    return state;
-}
-
-FaceChoice Resolve(const char* face) {
+// Called by LookupFace for a face name it has not seen yet.
+FaceChoice ResolveFace(const char* face) {
     FaceChoice choice;
-    if (State().noFonts) return choice;
-    for (const Substitute& s : SUBSTITUTES) {
-        if (!SameFaceName(face, s.face)) continue;
+    if (const IpaFace* ipa = WindowsFaceSubstitute(face)) {
         choice.noInternalLeading = true;
-        std::string family(reinterpret_cast<const char*>(s.family));
+        std::string family(reinterpret_cast<const char*>(IPA_FAMILIES[static_cast<int>(*ipa)]));
         // Without the IPA face, any Japanese font is better than none; it is still sized
         // as the face it stands in for.
-        if (Match(family, true, choice) || Match(std::string(), false, choice)) return choice;
+        if (!Match(family, true, choice)) Match(std::string(), false, choice);
         return choice;
     }
     // Any other face: the named family if this system has it, else the best Japanese font.
     Match(Cp932ToUtf8(face, std::strlen(face)), false, choice);
     return choice;
-}
-
-}  // namespace
-
-const FaceChoice& LookupFace(const char* cp932Face) {
-    const char* face = cp932Face ? cp932Face : "";
-    auto& cache = State().byFace;
-    auto found = cache.find(face);
-    if (found != cache.end()) return found->second;
-    return cache.emplace(face, Resolve(face)).first->second;
-}
-
-void ResetFaceLookups(bool noFonts) {
-    State().byFace.clear();
-    State().noFonts = noFonts;
 }
 
 }  // namespace platform
