@@ -10,6 +10,8 @@
 import os
 import sys
 
+from ppm import read_ppm
+
 
 def read_results(path):
     results = {}
@@ -19,16 +21,6 @@ def read_results(path):
             if len(fields) == 2:
                 results[fields[0]] = fields[1]
     return results
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    magic, size, depth, pixels = data.split(b"\n", 3)
-    width, height = map(int, size.split())
-    if magic != b"P6" or depth != b"255" or len(pixels) != width * height * 3:
-        raise ValueError(f"{path}: not a {width} x {height} P6 picture")
-    return width, height, pixels
 
 
 def describe_pixels(wine_ppm, our_ppm):

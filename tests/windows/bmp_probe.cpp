@@ -10,6 +10,7 @@
 //     loading <file>              (flushed first, so a driver can tell which file ended the process)
 //     <file>\t<width>x<height>    or    <file>\trefused
 #include "platform/win32.h"
+#include "probe_ppm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,24 +24,6 @@ std::string BaseName(const char* path) {
     for (const char* p = path; *p; ++p)
         if (*p == '/' || *p == '\\') name = p + 1;
     return name;
-}
-
-// Writes rows of blue, green, red (top-down, each `stride` bytes apart) as a binary PPM.
-bool WritePpm(const std::string& path, const BYTE* bits, int width, int height, int stride) {
-    FILE* out = fopen(path.c_str(), "wb");
-    if (!out) return false;
-    fprintf(out, "P6\n%d %d\n255\n", width, height);
-    std::string row(size_t(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        const BYTE* src = bits + size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            row[3 * x + 0] = char(src[3 * x + 2]);
-            row[3 * x + 1] = char(src[3 * x + 1]);
-            row[3 * x + 2] = char(src[3 * x + 0]);
-        }
-        fwrite(row.data(), 1, row.size(), out);
-    }
-    return fclose(out) == 0;
 }
 
 // One file: prints its result line; false when the probe itself failed (not when the file was

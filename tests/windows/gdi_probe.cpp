@@ -9,6 +9,7 @@
 // blue brush selected (Rectangle), or copies from a source of distinct pixels (BitBlt).
 // Output, one line a case: <name>\t<what the call returned>.
 #include "platform/win32.h"
+#include "probe_ppm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,16 +63,7 @@ void Fill(Surface& s, bool distinct) {
 }
 
 bool WritePpm(const std::string& path, const Surface& s) {
-    FILE* out = fopen(path.c_str(), "wb");
-    if (!out) return false;
-    fprintf(out, "P6\n%d %d\n255\n", WIDTH, HEIGHT);
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x) {
-            const BYTE* p = s.bits + y * STRIDE + 3 * x;
-            const BYTE rgb[3] = {p[2], p[1], p[0]};
-            fwrite(rgb, 1, 3, out);
-        }
-    return fclose(out) == 0;
+    return ::WritePpm(path, s.bits, WIDTH, HEIGHT, STRIDE);
 }
 
 struct RectangleCase {

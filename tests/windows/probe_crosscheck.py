@@ -9,15 +9,7 @@
 import os
 import sys
 
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    magic, size, depth, pixels = data.split(b"\n", 3)
-    width, height = map(int, size.split())
-    if magic != b"P6" or depth != b"255" or len(pixels) != width * height * 3:
-        raise ValueError(f"{path}: not a {width} x {height} P6 picture")
-    return width, height, pixels
+from ppm import read_ppm
 
 
 def differing_pixels(wine_ppm, our_ppm):

@@ -9,6 +9,7 @@
 // 24-bit top-down DIB section filled with the case's background, written to OUT_DIR/<name>.ppm.
 // Output, one line a case: <name>\t<width>x<height>.
 #include "platform/win32.h"
+#include "probe_ppm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,24 +103,6 @@ const Case CASES[] = {
     {"ref-a-dot-at-b", GOTHIC, 20, WHITE, BLACK, "A・@B"},
     {"ref-dot", GOTHIC, 20, WHITE, BLACK, "・"},
 };
-
-// Writes rows of blue, green, red (top-down, each `stride` bytes apart) as a binary PPM.
-bool WritePpm(const std::string& path, const BYTE* bits, int width, int height, int stride) {
-    FILE* out = fopen(path.c_str(), "wb");
-    if (!out) return false;
-    fprintf(out, "P6\n%d %d\n255\n", width, height);
-    std::string row(size_t(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        const BYTE* src = bits + size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            row[3 * x + 0] = char(src[3 * x + 2]);
-            row[3 * x + 1] = char(src[3 * x + 1]);
-            row[3 * x + 2] = char(src[3 * x + 0]);
-        }
-        fwrite(row.data(), 1, row.size(), out);
-    }
-    return fclose(out) == 0;
-}
 
 bool Probe(const std::string& outDir, const Case& c) {
     int height = c.height + 2 * MARGIN;
