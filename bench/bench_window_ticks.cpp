@@ -6,6 +6,7 @@
 // most 1 ms; one WM_PAINT under 1 ms.
 
 #include "canvas/canvas.h"
+#include "platform/options.h"
 #include "platform/testing.h"
 #include "shell/shell.h"
 
@@ -82,9 +83,13 @@ static void BM_FrameLoopTicks(benchmark::State& state) {
 BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One WM_PAINT as the frame loop causes it at every tick: BitBlt of 640 x 480 from the back
-// buffer into the window's picture, then presentation.
+// buffer into the window's picture, then presentation, in a window scaled by the first argument.
+// With the second argument 1 every pixel changes from one paint to the next (stage clear, the
+// ending roll); with 0 none does (a still title or stage), and only the comparison is paid.
 static void BM_PaintMessage(benchmark::State& state) {
     PlatformResetWindows();
+    platform::SetRequestedScale(static_cast<int>(state.range(0)));
+    const bool everyPixelChanges = state.range(1) != 0;
     if (RegisterGameClass(Instance()) == 0 || !CreateGameWindow(Instance(), SW_SHOWDEFAULT)) {
         state.SkipWithError("cannot open the window");
         return;
@@ -92,7 +97,10 @@ static void BM_PaintMessage(benchmark::State& state) {
     MSG msg;
     std::vector<double> costs;
     costs.reserve(1 << 16);
+    int frame = 0;
     for (auto _ : state) {
+        Canvas& back = canvases[BACK_BUFFER];
+        if (everyPixelChanges) std::memset(back.bits, ++frame & 0xFF, static_cast<size_t>(back.width) * 3 * back.height);
         double start = NowMs();
         InvalidateRect(mainWindow, nullptr, FALSE);
         UpdateWindow(mainWindow);
@@ -108,8 +116,12 @@ static void BM_PaintMessage(benchmark::State& state) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     PlatformResetWindows();
+    platform::SetRequestedScale(0);
 }
-BENCHMARK(BM_PaintMessage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMessage)
+    ->ArgNames({"scale", "changed"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The copy alone, for comparison: the same BitBlt into a memory DC, no presentation.
 static void BM_PaintCopyOnly(benchmark::State& state) {
