@@ -83,6 +83,8 @@ static void BM_FrameLoopTicks(benchmark::State& state) {
     };
     state.counters["intervals"] = static_cast<double>(intervals.size());
     state.counters["median_interval_ms"] = percentile(sorted, 0.5);
+    state.counters["p50_abs_dev_ms"] = percentile(deviations, 0.5);
+    state.counters["p90_abs_dev_ms"] = percentile(deviations, 0.9);
     state.counters["p99_abs_dev_ms"] = percentile(deviations, 0.99);
     state.counters["max_abs_dev_ms"] = deviations.back();
 }
