@@ -191,7 +191,12 @@ static void BM_InputLatency(benchmark::State& state) {
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    SDL_Window* native = SDL_GetWindowFromID(1);
+    // The game's window is the newest SDL window: SDL numbers windows from 1 and never reuses
+    // a number.
+    SDL_Window* native = nullptr;
+    for (Uint32 id = 1; id < 10000; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) native = w;
+    }
     if (native == nullptr || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) {
         state.SkipWithError("not an X11 window");
         return;
@@ -237,6 +242,49 @@ static void BM_InputLatency(benchmark::State& state) {
     state.counters["max_ms"] = latencies.back();
 }
 BENCHMARK(BM_InputLatency)->Iterations(1)->Unit(benchmark::kSecond);
+
+// For comparison, the same moves to a bare X window of a client that never waits: it spins on
+// XPending. What it measures is the display server's own delivery time, and the machine's.
+static void BM_InputLatencyBareSpinningClient(benchmark::State& state) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
+    XSelectInput(display, window, PointerMotionMask);
+    XSync(display, False);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        Sender sender;
+        sender.target = window;
+        pthread_t thread;
+        pthread_create(&thread, nullptr, SendMoves, &sender);
+        while (static_cast<int>(latencies.size()) < LATENCY_SAMPLES && sender.sent.load() < LATENCY_SAMPLES + 20) {
+            if (!XPending(display)) continue;
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MotionNotify && event.xmotion.x == sender.sentX.load()) {
+                latencies.push_back(NowMs() - sender.sentAt.load());
+                sender.sentX.store(-1);
+            }
+        }
+        sender.stop.store(true);
+        pthread_join(thread, nullptr);
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    if (latencies.empty()) {
+        state.SkipWithError("no move arrived");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["moves"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    state.counters["max_ms"] = latencies.back();
+}
+BENCHMARK(BM_InputLatencyBareSpinningClient)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");

@@ -3,8 +3,11 @@
 #
 # Usage: measure-cpu.sh [PROGRAM [SECONDS [ARGS...]]] (default build/nubirateo, 10 s). Starts the
 # program among its pictures in Xvfb, reads its CPU time (user + system, /proc/PID/stat) over
-# SECONDS on the title screen, then clicks スタート and reads it over SECONDS of stage play.
-# Also prints the machine's load average, since other work on the machine shows in the figures.
+# SECONDS on the title screen, then clicks スタート and reads it over SECONDS of stage play, then
+# finds stage 1's three differences and reads it over 5 s of the stage-clear sequence (the
+# screen dims and a text rises: most rows change every frame). ARGS go to the program
+# (--scale N). Also prints the machine's load average, since other work on the machine shows
+# in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/nubirateo}")
@@ -32,4 +35,9 @@ factor=$(( width / 640 ))
 x11_click "$window" $(( 320 * factor )) $(( 305 * factor ))
 sleep 1
 echo "play: $(share "$seconds") % of a core"
+for spot in "165 165" "317 215" "465 210"; do
+    read -r x y <<<"$spot"
+    x11_click "$window" $(( x * factor )) $(( y * factor ))
+done
+echo "stage clear: $(share 5) % of a core"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
