@@ -483,25 +483,23 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     int first = 0, last = 0;
     ChangedRows(*native, picture, &first, &last);
     if (first == last) return;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    if (target->format->BytesPerPixel == 4) {
-        CopyInto32(picture, target, native->scale, first, last);
-    } else {
+    if (target->format->BytesPerPixel != 4) {
         // Rare visuals: SDL converts (and stretches, nearest neighbour) the whole picture.
         first = 0;
         last = picture.height;
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(SurfaceRow(picture, 0), picture.width,
                                                                   picture.height, 24, picture.stride,
                                                                   SDL_PIXELFORMAT_BGR24);
+        SDL_Rect area = {0, 0, picture.width * native->scale, picture.height * native->scale};
+        if (source == nullptr || SDL_BlitScaled(source, nullptr, target, &area) != 0) native->shown.clear();
+        SDL_FreeSurface(source);
+    } else if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        native->shown.clear();  // nothing went up: the next picture goes up whole
+        return;
+    } else {
+        CopyInto32(picture, target, native->scale, first, last);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        if (source) {
-            SDL_Rect area = {0, 0, picture.width * native->scale, picture.height * native->scale};
-            SDL_BlitScaled(source, nullptr, target, &area);
-            SDL_FreeSurface(source);
-        }
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_Rect band = {0, first * native->scale, picture.width * native->scale, (last - first) * native->scale};
     SDL_UpdateWindowSurfaceRects(native->window, &band, 1);
     native->shownOn = target;
