@@ -34,6 +34,7 @@ struct platform::NativeWindow {
     int height = 0;
     int scale = 1;   // native pixels per client pixel, each way
     bool minimized = false;
+    bool pointerLeft = false;  // SDL reported the pointer leaving; no move inside since
     // The picture the window shows (rows of width x 3 bytes), and the surface it went to;
     // empty when the window's content is not known to be it.
     std::vector<uint8_t> shown;
@@ -60,7 +61,9 @@ platform::NativeWindow* heldIn[BUTTON_COUNT] = {};
 bool releasedEarly[BUTTON_COUNT] = {};  // released by the check below; its own release is swallowed
 
 // A move onto the outermost pixels of a window waits for the next event: when SDL reports the
-// pointer leaving, it first moves it to the window's edge, a place the pointer never was.
+// pointer leaving, it first moves it to the window's edge, a place the pointer never was. After
+// a leave, moves onto the edge are dropped until one lands inside it: SDL brings the pointer
+// back to that edge position by itself when a drag out of the window ends outside.
 struct HeldMove {
     platform::NativeWindow* window = nullptr;
     int x = 0;
@@ -283,9 +286,11 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
 }
 
 void HandleEvent(const SDL_Event& e) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE && heldMove.window &&
-        heldMove.window->id == e.window.windowID) {
-        heldMove.window = nullptr;  // SDL's move to the edge on the way out: the position stays inside
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        if (platform::NativeWindow* w = Find(e.window.windowID)) w->pointerLeft = true;
+        if (heldMove.window && heldMove.window->id == e.window.windowID) {
+            heldMove.window = nullptr;  // SDL's move to the edge on the way out: the position stays inside
+        }
     }
     FlushHeldMove();
     switch (e.type) {
@@ -303,8 +308,9 @@ void HandleEvent(const SDL_Event& e) {
         if (platform::NativeWindow* w = Find(e.motion.windowID)) {
             if (!Inside(*w, e.motion.x, e.motion.y)) break;
             if (OnEdge(*w, e.motion.x, e.motion.y)) {
-                heldMove = HeldMove{w, e.motion.x, e.motion.y};
+                if (!w->pointerLeft) heldMove = HeldMove{w, e.motion.x, e.motion.y};
             } else {
+                w->pointerLeft = false;
                 QueueMove(*w, e.motion.x, e.motion.y);
             }
         }

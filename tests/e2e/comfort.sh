@@ -6,6 +6,8 @@
 #   tap        a click whose press and release are 2 ms apart starts the game
 #   drag_out   the pointer leaving keeps its last position inside; a press dragged out of the
 #              window and released outside leaves no button held, so the next click counts
+#   drag_out_layer  the same read from the layer: PROGRAM is tests/input_probe.cpp, which prints
+#              GetKeyState(VK_LBUTTON) and the recorded position whenever they change
 #   scale      --scale 2 doubles the window pixel for pixel and clicks land where they should;
 #              NUBIRATEO_SCALE, GDK_SCALE and Xft.dpi pick the factor, never beyond the screen
 #   options    --help and bad values, before any window
@@ -35,7 +37,7 @@ start() {
     [ $# -gt 0 ] && shift
     (cd "$pictures" && exec env "${envs[@]}" "$program" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
     GAME_PID=$!
-    window=$(x11_wait_window nubirateo 15) || fail "the game window did not appear"
+    window=$(x11_wait_window "$(basename "$program")" 15) || fail "the game window did not appear"
     sleep 0.3
 }
 stop() {
@@ -93,6 +95,28 @@ drag_out)
     [ "$(pixel "$f" 250 280)" = 255,255,255 ] || fail "the drag out of the window did something on the title"
     x11_click "$window" 320 305
     wait_for_play 1 || fail "after a drag out of the window the next click on スタート was lost"
+    ;;
+drag_out_layer)
+    x11_start || fail "no X session"
+    start --
+    read -r ox oy < <(window_origin)
+    # probe_says LINE WHAT: the probe's latest line is LINE.
+    probe_says() {
+        local got; got=$(tail -n 1 "$X11_TMP/game.out")
+        [ "$got" = "$1" ] || fail "$2: the layer says '$got', expected '$1'"
+    }
+    x11_move "$window" 300 200; sleep 0.1
+    probe_says "lbutton=0 x=300 y=200" "over the window"
+    xdotool mousemove $((ox - 40)) $((oy + 200)); sleep 0.2
+    probe_says "lbutton=0 x=300 y=200" "after the pointer left to the left"
+    x11_move "$window" 100 100
+    xdotool mousedown 1; sleep 0.15
+    probe_says "lbutton=1 x=100 y=100" "pressed inside"
+    xdotool mousemove $((ox + 100)) $((oy - 60)); sleep 0.1
+    xdotool mousemove $((ox + 700)) $((oy + 100)); sleep 0.15
+    probe_says "lbutton=1 x=100 y=100" "held, dragged out"
+    xdotool mouseup 1; sleep 0.2
+    probe_says "lbutton=0 x=100 y=100" "released outside"
     ;;
 scale)
     x11_start 2048x1536 || fail "no X session"
