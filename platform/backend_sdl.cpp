@@ -424,7 +424,7 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
     int scale = WindowScale(window, xftDpi, width, height);
     // A fixed size for the window manager too (minimum = maximum), so no frame offers resizing.
-    SDL_SetWindowSize(window, width * scale, height * scale);
+    if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
     SDL_SetWindowMinimumSize(window, width * scale, height * scale);
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
     NativeWindow* native = new NativeWindow;

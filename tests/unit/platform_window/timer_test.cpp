@@ -12,8 +12,9 @@ namespace {
 long Slack() { return prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }
 
 TEST(TimerPeriod, SlackIsLowWhileARequestIsOutstandingAndRestoredAfterTheLast) {
+    prctl(PR_SET_TIMERSLACK, 50000, 0, 0, 0);  // the usual default, whatever this runner has
     const long before = Slack();
-    ASSERT_GT(before, 1000) << "the thread starts with the default slack of 50 us";
+    ASSERT_EQ(before, 50000);
     ASSERT_EQ(timeBeginPeriod(1), MMRESULT{TIMERR_NOERROR});
     EXPECT_LE(Slack(), 1000);
     ASSERT_EQ(timeBeginPeriod(5), MMRESULT{TIMERR_NOERROR});
