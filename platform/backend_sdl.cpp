@@ -22,7 +22,6 @@
 #include <poll.h>
 #include <time.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
