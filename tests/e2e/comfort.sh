@@ -37,7 +37,12 @@ start() {
     [ $# -gt 0 ] && shift
     (cd "$pictures" && exec env "${envs[@]}" "$program" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
     GAME_PID=$!
-    window=$(x11_wait_window "$(basename "$program")" 15) || fail "the game window did not appear"
+    window=$(x11_wait_window "$(basename "$program")" 15) || {
+        # What there is to see, for a window that never shows.
+        echo "windows: $(xwininfo -root -tree 2>&1 | grep -c '^ *0x')" \
+            "program state: $(ps -o stat=,wchan= -p "$GAME_PID" 2>&1)" >&2
+        fail "the game window did not appear"
+    }
     sleep 0.3
 }
 stop() {
