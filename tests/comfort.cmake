@@ -4,7 +4,8 @@ foreach(case tap drag_out scale options missing)
   add_test(NAME e2e_comfort_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/comfort.sh $<TARGET_FILE:nubirateo>
                    ${CMAKE_SOURCE_DIR}/assets ${case})
-  set_tests_properties(e2e_comfort_${case} PROPERTIES LABELS e2e TIMEOUT 120
+  # One at a time: each runs an X session of its own, several programs in a row.
+  set_tests_properties(e2e_comfort_${case} PROPERTIES LABELS e2e TIMEOUT 120 RESOURCE_LOCK comfort_x11
                        ENVIRONMENT "ARTIFACT_DIR=${CMAKE_BINARY_DIR}/tests/artifacts")
 endforeach()
 
@@ -17,5 +18,5 @@ target_link_libraries(input_probe PRIVATE shell canvas platform_sdl)
 add_test(NAME e2e_comfort_drag_out_layer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/comfort.sh $<TARGET_FILE:input_probe>
                  ${CMAKE_SOURCE_DIR}/assets drag_out_layer)
-set_tests_properties(e2e_comfort_drag_out_layer PROPERTIES LABELS e2e TIMEOUT 60
+set_tests_properties(e2e_comfort_drag_out_layer PROPERTIES LABELS e2e TIMEOUT 90 RESOURCE_LOCK comfort_x11
                      ENVIRONMENT "ARTIFACT_DIR=${CMAKE_BINARY_DIR}/tests/artifacts")
