@@ -2,6 +2,8 @@
 #include "../canvas/canvas.h"
 #include "game_state.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int32_t WORKING_WIDTH = 2000;
@@ -17,25 +19,49 @@ constexpr const char* PICTURE_FILES[STAGE_COUNT * PICTURES_PER_STAGE] = {
     "5-c.bmp", "5-l.bmp", "5-r.bmp",
 };
 
+constexpr int PICTURE_COUNT = STAGE_COUNT * PICTURES_PER_STAGE;
+
+// One line on standard error when pictures are missing, since they only show as black areas:
+// how many, and the folder they were looked for in (control characters shown as '?', so a
+// strange folder name cannot break the line or talk to the terminal).
+void ReportMissingPictures(int missing) {
+    if (missing == 0) return;
+    char folder[4096];
+    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder) std::snprintf(folder, sizeof folder, "the current directory");
+    for (char* p = folder; *p; ++p) {
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
+    }
+    std::fprintf(stderr,
+                 "nubirateo: %d of %d pictures not found or unreadable in %s (start the game in the folder "
+                 "that holds %s ... %s)\n",
+                 missing, PICTURE_COUNT, folder, PICTURE_FILES[0], PICTURE_FILES[PICTURE_COUNT - 1]);
+}
+
 }  // namespace
 
 // Called once by GameFrame on its first call. Afterwards the back buffer and every unused slot
 // are 2000 x 480 and black, and each picture slot holds its file at the file's own size, or stays
-// 2000 x 480 black when the file is missing or unreadable (the game goes on without it).
+// 2000 x 480 black when the file is missing or unreadable (the game goes on without it, and
+// one line on standard error says how many are missing and where they were looked for).
 void LoadPictures() {
     for (int i = 0; i < CANVAS_COUNT; ++i) {
         canvases[i].Create(WORKING_WIDTH, WORKING_HEIGHT);
         currentCanvas = i;
     }
 
-    for (int i = 0; i < STAGE_COUNT * PICTURES_PER_STAGE; ++i) {
+    int missing = 0;
+    for (int i = 0; i < PICTURE_COUNT; ++i) {
         int slot = FIRST_PICTURE_SLOT + i;
         currentCanvas = slot;
         Canvas& canvas = canvases[slot];
         canvas.MoveTo(0, 0);
         HBITMAP picture = static_cast<HBITMAP>(LoadImageA(nullptr, PICTURE_FILES[i], IMAGE_BITMAP, 0, 0,
                                                           LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-        if (picture == nullptr) continue;
+        if (picture == nullptr) {
+            ++missing;
+            continue;
+        }
 
         BITMAP description = {};
         GetObjectA(picture, sizeof description, &description);
@@ -48,5 +74,6 @@ void LoadPictures() {
         DeleteDC(pictureDc);
         DeleteObject(picture);
     }
+    ReportMissingPictures(missing);
     // currentCanvas is left at the last picture slot; the frame prologue selects the back buffer.
 }

@@ -3,11 +3,24 @@
 // The picture goes to the window surface (SDL_UpdateWindowSurface), which never waits for the
 // vertical retrace. The mouse is never captured, so motion is reported only while the pointer
 // is over the client area, as Win32 does for an uncaptured window.
+//
+// A window may be shown scaled up by a whole factor (--scale, the desktop's factor): the native
+// window is that many times larger, each pixel of the client area an N x N block, and pointer
+// positions are divided back, so the program still sees its own client size.
+//
+// When the program finds its queue empty, BackendIdle waits for the display connection to have
+// something to read, but never past the next millisecond of the clock, so a loop that polls the
+// millisecond clock sees every new reading.
 
 #include "backend.h"
+#include "options.h"
 #include "win32.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <poll.h>
+#include <time.h>
 
 #include <cstring>
 #include <vector>
@@ -16,15 +29,46 @@ struct platform::NativeWindow {
     HWND owner = nullptr;
     SDL_Window* window = nullptr;
     Uint32 id = 0;
-    int width = 0;
+    int width = 0;   // the client area as the program sees it
     int height = 0;
+    int scale = 1;   // native pixels per client pixel, each way
     bool minimized = false;
+    bool pointerLeft = false;  // SDL reported the pointer leaving; no move inside since
+    // The picture the window shows (rows of width x 3 bytes), and the surface it went to;
+    // empty when the window's content is not known to be it.
+    std::vector<uint8_t> shown;
+    SDL_Surface* shownOn = nullptr;
 };
 
 namespace {
 
 std::vector<platform::NativeWindow*> openWindows;
 bool videoStarted = false;
+
+// The X display connection, once a window is open on X11: BackendIdle waits on its socket.
+Display* x11Display = nullptr;
+int x11Socket = -1;
+// Set when BackendIdle's wait ended with nothing come in on the connection and nothing waiting
+// in Xlib; the next pump then only takes what SDL itself queued, without asking the connection
+// again (a pump costs several system calls, and an idle queue is looked at ~1000 times a second).
+bool connectionQuiet = false;
+
+// The buttons the layer has been told are down (left, right, middle), and in which window the
+// press was: a release that SDL addresses to no window (after a drag out of it) goes there.
+constexpr int BUTTON_COUNT = 3;
+platform::NativeWindow* heldIn[BUTTON_COUNT] = {};
+bool releasedEarly[BUTTON_COUNT] = {};  // released by the check below; its own release is swallowed
+
+// A move onto the outermost pixels of a window waits for the next event: when SDL reports the
+// pointer leaving, it first moves it to the window's edge, a place the pointer never was. After
+// a leave, moves onto the edge are dropped until one lands inside it: SDL brings the pointer
+// back to that edge position by itself when a drag out of the window ends outside.
+struct HeldMove {
+    platform::NativeWindow* window = nullptr;
+    int x = 0;
+    int y = 0;
+};
+HeldMove heldMove;
 
 bool StartVideo() {
     if (videoStarted) return true;
@@ -131,7 +175,76 @@ UINT ButtonMessage(Uint8 button, bool down) {
     }
 }
 
-bool Inside(const platform::NativeWindow& w, int x, int y) { return x >= 0 && y >= 0 && x < w.width && y < w.height; }
+// Native window coordinates.
+bool Inside(const platform::NativeWindow& w, int x, int y) {
+    return x >= 0 && y >= 0 && x < w.width * w.scale && y < w.height * w.scale;
+}
+bool OnEdge(const platform::NativeWindow& w, int x, int y) {
+    return x == 0 || y == 0 || x == w.width * w.scale - 1 || y == w.height * w.scale - 1;
+}
+
+void QueueMove(const platform::NativeWindow& w, int x, int y) {
+    platform::QueueMouseMove(w.owner, x / w.scale, y / w.scale);
+}
+
+// Called before every event but a leave, and when the pump has emptied SDL's queue: the held
+// move was a real one after all.
+void FlushHeldMove() {
+    if (heldMove.window) QueueMove(*heldMove.window, heldMove.x, heldMove.y);
+    heldMove.window = nullptr;
+}
+
+int ButtonIndex(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+constexpr UINT RELEASE_MESSAGES[BUTTON_COUNT] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+constexpr Uint32 BUTTON_MASKS[BUTTON_COUNT] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
+
+// Called when the pointer comes back into a window or it gets the focus: a button the layer
+// still holds down but the device reports up lost its release somewhere (to another program,
+// to a grab); the window gets it now, so the next press counts.
+void ReleaseLostButtons(platform::NativeWindow& w) {
+    bool held = false;
+    for (platform::NativeWindow* h : heldIn) held = held || h != nullptr;
+    if (!held) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    Uint32 device = SDL_GetGlobalMouseState(nullptr, nullptr);  // asks the display server itself
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        if (heldIn[i] == nullptr || (device & BUTTON_MASKS[i])) continue;
+        platform::QueueMouseButton(heldIn[i]->owner, RELEASE_MESSAGES[i], x / w.scale, y / w.scale);
+        heldIn[i] = nullptr;
+        releasedEarly[i] = true;
+    }
+}
+
+void HandleButton(const SDL_MouseButtonEvent& e) {
+    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    UINT message = ButtonMessage(e.button, down);
+    int index = ButtonIndex(e.button);
+    if (message == 0 || index < 0) return;
+    platform::NativeWindow* w = Find(e.windowID);
+    if (down) {
+        releasedEarly[index] = false;
+        if (w == nullptr) return;
+        heldIn[index] = w;
+    } else {
+        if (releasedEarly[index]) {
+            releasedEarly[index] = false;
+            return;
+        }
+        if (w == nullptr) w = heldIn[index];  // released outside after a drag: back to the press's window
+        heldIn[index] = nullptr;
+        if (w == nullptr) return;
+    }
+    platform::QueueMouseButton(w->owner, message, e.x / w->scale, e.y / w->scale);
+}
 
 void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
     switch (e.event) {
@@ -139,6 +252,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         platform::QueueCloseRequest(w.owner);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        w.shown.clear();
         platform::WindowExposed(w.owner);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -146,7 +260,12 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_RESTORED:
         w.minimized = false;
+        w.shown.clear();
         platform::WindowExposed(w.owner);
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        ReleaseLostButtons(w);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         SDL_RestoreWindow(w.window);
@@ -154,7 +273,10 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The client area is fixed; a window manager that resized it anyway gets it back.
-        if (e.data1 != w.width || e.data2 != w.height) SDL_SetWindowSize(w.window, w.width, w.height);
+        if (e.data1 != w.width * w.scale || e.data2 != w.height * w.scale) {
+            SDL_SetWindowSize(w.window, w.width * w.scale, w.height * w.scale);
+        }
+        w.shown.clear();
         platform::WindowExposed(w.owner);
         break;
     default:
@@ -163,6 +285,13 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
 }
 
 void HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        if (platform::NativeWindow* w = Find(e.window.windowID)) w->pointerLeft = true;
+        if (heldMove.window && heldMove.window->id == e.window.windowID) {
+            heldMove.window = nullptr;  // SDL's move to the edge on the way out: the position stays inside
+        }
+    }
+    FlushHeldMove();
     switch (e.type) {
     case SDL_WINDOWEVENT:
         if (platform::NativeWindow* w = Find(e.window.windowID)) HandleWindowEvent(*w, e.window);
@@ -176,15 +305,18 @@ void HandleEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (platform::NativeWindow* w = Find(e.motion.windowID)) {
-            if (Inside(*w, e.motion.x, e.motion.y)) platform::QueueMouseMove(w->owner, e.motion.x, e.motion.y);
+            if (!Inside(*w, e.motion.x, e.motion.y)) break;
+            if (OnEdge(*w, e.motion.x, e.motion.y)) {
+                if (!w->pointerLeft) heldMove = HeldMove{w, e.motion.x, e.motion.y};
+            } else {
+                w->pointerLeft = false;
+                QueueMove(*w, e.motion.x, e.motion.y);
+            }
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (platform::NativeWindow* w = Find(e.button.windowID)) {
-            UINT message = ButtonMessage(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-            if (message) platform::QueueMouseButton(w->owner, message, e.button.x, e.button.y);
-        }
+        HandleButton(e.button);
         break;
     case SDL_MOUSEWHEEL:
         if (platform::NativeWindow* w = Find(e.wheel.windowID)) {
@@ -199,29 +331,86 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
-// Copies 24-bit BGR rows into a 32-bit window surface whose channels sit at the given shifts.
-void CopyInto32(const platform::Surface& picture, SDL_Surface* target) {
+// Copies 24-bit BGR rows into a 32-bit window surface whose channels sit at the given shifts,
+// each pixel as a scale x scale block.
+void CopyInto32(const platform::Surface& picture, SDL_Surface* target, int scale, int firstRow, int endRow) {
     const SDL_PixelFormat* f = target->format;
-    const int width = picture.width < target->w ? picture.width : target->w;
-    const int height = picture.height < target->h ? picture.height : target->h;
+    const int width = picture.width < target->w / scale ? picture.width : target->w / scale;
+    const int height = picture.height < target->h / scale ? picture.height : target->h / scale;
     // The usual X visual keeps blue in the low byte, green, then red: each pixel is then its three
     // bytes read as one little-endian word, which the compiler turns into a fast loop.
     const bool blueLow = f->Bshift == 0 && f->Gshift == 8 && f->Rshift == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN;
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow && y < height; ++y) {
         const uint8_t* in = platform::SurfaceRow(picture, y);
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+        uint8_t* blockRow = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * scale * target->pitch;
+        Uint32* out = reinterpret_cast<Uint32*>(blockRow);
         int x = 0;
-        if (blueLow) {
+        if (blueLow && scale == 1) {
             for (; x + 1 < width; ++x, in += 3) {  // the row's last pixel below: no read past the row
                 Uint32 word;
                 std::memcpy(&word, in, 4);
                 out[x] = (word & 0xFFFFFFu) | f->Amask;
             }
+        } else if (blueLow) {
+            for (; x + 1 < width; ++x, in += 3) {
+                Uint32 word;
+                std::memcpy(&word, in, 4);
+                word = (word & 0xFFFFFFu) | f->Amask;
+                for (int i = 0; i < scale; ++i) out[x * scale + i] = word;
+            }
         }
         for (; x < width; ++x, in += 3) {
-            out[x] = Uint32{in[2]} << f->Rshift | Uint32{in[1]} << f->Gshift | Uint32{in[0]} << f->Bshift | f->Amask;
+            Uint32 pixel = Uint32{in[2]} << f->Rshift | Uint32{in[1]} << f->Gshift | Uint32{in[0]} << f->Bshift | f->Amask;
+            for (int i = 0; i < scale; ++i) out[x * scale + i] = pixel;
+        }
+        // The block's other rows are copies of its first.
+        for (int i = 1; i < scale; ++i) {
+            std::memcpy(blockRow + static_cast<ptrdiff_t>(i) * target->pitch, blockRow,
+                        static_cast<size_t>(width) * scale * 4);
         }
     }
+}
+
+// The rows [first, last) in which `picture` differs from what the window shows, and takes
+// them into the window's copy. All rows when the window shows nothing known.
+void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, int* first, int* last) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    if (w.shown.size() != rowBytes * picture.height) {
+        w.shown.resize(rowBytes * picture.height);
+        for (int y = 0; y < picture.height; ++y) std::memcpy(&w.shown[y * rowBytes], platform::SurfaceRow(picture, y), rowBytes);
+        *first = 0;
+        *last = picture.height;
+        return;
+    }
+    *first = *last = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        uint8_t* kept = &w.shown[y * rowBytes];
+        const uint8_t* row = platform::SurfaceRow(picture, y);
+        if (std::memcmp(kept, row, rowBytes) == 0) continue;
+        std::memcpy(kept, row, rowBytes);
+        if (*first == *last) *first = y;
+        *last = y + 1;
+    }
+}
+
+// Called once for the first window on X11: the connection BackendIdle waits on, and the
+// desktop's Xft.dpi setting (null when none).
+const char* ConnectX11(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    x11Display = info.info.x11.display;
+    x11Socket = ConnectionNumber(x11Display);
+    return XGetDefault(x11Display, "Xft", "dpi");
+}
+
+// The window's scale: as asked for, or the desktop's factor as far as the screen has room.
+int WindowScale(SDL_Window* window, const char* xftDpi, int width, int height) {
+    int desktop = platform::DesktopScale(SDL_getenv("GDK_SCALE"), xftDpi);
+    SDL_Rect usable = {0, 0, 0, 0};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    return platform::ChooseScale(platform::RequestedScale(), desktop, usable.w, usable.h, width, height);
 }
 
 }  // namespace
@@ -231,15 +420,19 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_HIDDEN);
     if (window == nullptr) return nullptr;
+    const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
+    int scale = WindowScale(window, xftDpi, width, height);
     // A fixed size for the window manager too (minimum = maximum), so no frame offers resizing.
-    SDL_SetWindowMinimumSize(window, width, height);
-    SDL_SetWindowMaximumSize(window, width, height);
+    if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
+    SDL_SetWindowMinimumSize(window, width * scale, height * scale);
+    SDL_SetWindowMaximumSize(window, width * scale, height * scale);
     NativeWindow* native = new NativeWindow;
     native->owner = owner;
     native->window = window;
     native->id = SDL_GetWindowID(window);
     native->width = width;
     native->height = height;
+    native->scale = scale;
     openWindows.push_back(native);
     return native;
 }
@@ -248,6 +441,10 @@ void platform::BackendDestroyWindow(NativeWindow* native) {
     for (auto it = openWindows.begin(); it != openWindows.end(); ++it) {
         if (*it == native) {
             openWindows.erase(it);
+            for (NativeWindow*& held : heldIn) {
+                if (held == native) held = nullptr;
+            }
+            if (heldMove.window == native) heldMove.window = nullptr;
             SDL_DestroyWindow(native->window);
             delete native;
             return;
@@ -256,10 +453,13 @@ void platform::BackendDestroyWindow(NativeWindow* native) {
 }
 
 void platform::BackendSetTitle(NativeWindow* native, const char* utf8Title) {
+    connectionQuiet = false;  // replies to our requests may bring events along
     SDL_SetWindowTitle(native->window, utf8Title);
 }
 
 void platform::BackendShow(NativeWindow* native, BackendShowState state) {
+    connectionQuiet = false;  // replies to our requests may bring events along
+    native->shown.clear();
     switch (state) {
     case BackendShowState::Hidden: SDL_HideWindow(native->window); break;
     case BackendShowState::Normal:
@@ -277,26 +477,49 @@ void platform::BackendShow(NativeWindow* native, BackendShowState state) {
 
 bool platform::BackendIsMinimized(NativeWindow* native) { return native->minimized; }
 
+// Puts only the rows that differ from the picture the window already shows; nothing at all
+// when none does. Anything that may have lost the window's content (an expose, a new window
+// surface) makes the next picture go up whole.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+    connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
     if (target == nullptr) return;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    if (target->format->BytesPerPixel == 4) {
-        CopyInto32(picture, target);
+    if (target != native->shownOn) native->shown.clear();
+    int first = 0, last = 0;
+    ChangedRows(*native, picture, &first, &last);
+    if (first == last) return;
+    if (target->format->BytesPerPixel != 4) {
+        // Rare visuals: SDL converts (and stretches, nearest neighbour) the whole picture.
+        first = 0;
+        last = picture.height;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(SurfaceRow(picture, 0), picture.width,
+                                                                  picture.height, 24, picture.stride,
+                                                                  SDL_PIXELFORMAT_BGR24);
+        SDL_Rect area = {0, 0, picture.width * native->scale, picture.height * native->scale};
+        if (source == nullptr || SDL_BlitScaled(source, nullptr, target, &area) != 0) native->shown.clear();
+        SDL_FreeSurface(source);
+    } else if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        native->shown.clear();  // nothing went up: the next picture goes up whole
+        return;
     } else {
-        int width = picture.width < target->w ? picture.width : target->w;
-        int height = picture.height < target->h ? picture.height : target->h;
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, SurfaceRow(picture, 0), picture.stride,
-                          target->format->format, target->pixels, target->pitch);
+        CopyInto32(picture, target, native->scale, first, last);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_UpdateWindowSurface(native->window);
+    SDL_Rect band = {0, first * native->scale, picture.width * native->scale, (last - first) * native->scale};
+    SDL_UpdateWindowSurfaceRects(native->window, &band, 1);
+    native->shownOn = target;
 }
 
 void platform::BackendPump() {
     if (!videoStarted) return;
     SDL_Event event;
+    if (connectionQuiet) {
+        connectionQuiet = false;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
+        return;
+    }
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    FlushHeldMove();  // a leave comes in the same batch as SDL's move to the edge, never later
 }
 
 void platform::BackendWaitEvent(int timeoutMs) {
@@ -311,4 +534,20 @@ void platform::BackendWaitEvent(int timeoutMs) {
     }
 }
 
-void platform::BackendIdle() {}
+// Called by PeekMessage with nothing to return. Waits until the display connection has something
+// to read, or until the clock's next millisecond at the latest: a caller polling the
+// millisecond clock loses no reading, and input is handed on as soon as it arrives. Events that
+// Xlib has already read off the connection are waiting: no wait then. Without X (Wayland, no
+// window yet) it sleeps to the next millisecond only.
+void platform::BackendIdle() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec timeout = {0, 1000000 - now.tv_nsec % 1000000};
+    if (x11Socket >= 0) {
+        if (QLength(x11Display) > 0) return;
+        pollfd connection = {x11Socket, POLLIN, 0};
+        connectionQuiet = ppoll(&connection, 1, &timeout, nullptr) == 0 && QLength(x11Display) == 0;
+    } else {
+        nanosleep(&timeout, nullptr);
+    }
+}

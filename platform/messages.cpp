@@ -305,11 +305,18 @@ void platform::ResetMessageQueue() {
 extern "C" {
 
 // Called by the frame loop on every pass (PM_NOREMOVE) to see whether anything waits.
-// Brings the backend's events in first; with nothing to return it lets the backend idle briefly.
+// Brings the backend's events in first. With nothing to return it lets the backend idle
+// briefly, but not on the first empty look after a message: what a program does once its
+// queue is empty (the frame after a tick's paint) then starts at once.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
+    static bool lastLookFound = false;
     if (msg == nullptr || !ValidFilter(window)) return FALSE;
-    if (NextMessage(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
-    platform::BackendIdle();
+    if (NextMessage(msg, window, first, last, (remove & PM_REMOVE) != 0)) {
+        lastLookFound = true;
+        return TRUE;
+    }
+    if (!lastLookFound) platform::BackendIdle();
+    lastLookFound = false;
     return FALSE;
 }
 

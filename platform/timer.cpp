@@ -4,11 +4,22 @@
 #include "window_table.h"
 #include "win32.h"
 
+#include <sys/prctl.h>
+
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace {
 
 DWORD (*replacementClock)() = nullptr;
+
+// Periods asked for with timeBeginPeriod and not yet released, one entry a call. While any is
+// outstanding the thread's timer slack is lowered, so that the short waits of an idle message
+// queue (BackendIdle) end when asked rather than up to the default 50 us later.
+std::vector<UINT> outstandingPeriods;
+long slackBefore = -1;
+constexpr unsigned long LOW_TIMER_SLACK_NS = 1000;
 
 DWORD MonotonicMilliseconds() {
     timespec now;
@@ -33,9 +44,27 @@ extern "C" {
 // unsigned 32-bit number that wraps around; only differences of two readings mean anything.
 DWORD WINAPI timeGetTime(void) { return replacementClock ? replacementClock() : MonotonicMilliseconds(); }
 
-// Called by the frame loop around its run. The monotonic clock already has millisecond
-// resolution, so there is nothing to change; any period of 1 ms or more is accepted.
-MMRESULT WINAPI timeBeginPeriod(UINT period) { return period == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
-MMRESULT WINAPI timeEndPeriod(UINT period) { return period == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
+// Called by the frame loop around its run; each call is matched by a timeEndPeriod with the
+// same period. The monotonic clock already has millisecond resolution; what changes is the
+// timer slack, low from the first outstanding request to the release of the last. Any period
+// of 1 ms or more is accepted; releasing one that was never asked for fails, as documented.
+MMRESULT WINAPI timeBeginPeriod(UINT period) {
+    if (period == 0) return TIMERR_NOCANDO;
+    if (outstandingPeriods.empty()) {
+        slackBefore = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        prctl(PR_SET_TIMERSLACK, LOW_TIMER_SLACK_NS, 0, 0, 0);
+    }
+    outstandingPeriods.push_back(period);
+    return TIMERR_NOERROR;
+}
+
+MMRESULT WINAPI timeEndPeriod(UINT period) {
+    auto it = std::find(outstandingPeriods.begin(), outstandingPeriods.end(), period);
+    if (period == 0 || it == outstandingPeriods.end()) return TIMERR_NOCANDO;
+    outstandingPeriods.erase(it);
+    // Setting 0 would restore the thread's default, which is what it had unless changed.
+    if (outstandingPeriods.empty() && slackBefore > 0) prctl(PR_SET_TIMERSLACK, slackBefore, 0, 0, 0);
+    return TIMERR_NOERROR;
+}
 
 }  // extern "C"

@@ -429,6 +429,9 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientat
                          DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 
+// files
+DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
+
 // multimedia timer
 DWORD WINAPI timeGetTime(void);
 MMRESULT WINAPI timeBeginPeriod(UINT uPeriod);
@@ -450,5 +453,6 @@ MMRESULT WINAPI timeEndPeriod(UINT uPeriod);
 #define GetObject GetObjectA
 #define CreateFont CreateFontA
 #define TextOut TextOutA
+#define GetCurrentDirectory GetCurrentDirectoryA
 
 #endif  // _WIN32

@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ cmake make pkg-config git
   # the platform layer's libraries
-  libsdl2-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   # the two Japanese faces the game draws its texts in
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
   # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)

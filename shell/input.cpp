@@ -8,6 +8,7 @@ int32_t mouseX = 0;
 int32_t mouseY = 0;
 int32_t wheelAccum = 0;
 int32_t wheelDelta = 0;
+uint32_t pressedSinceSample = 0;
 
 namespace {
 
@@ -20,10 +21,14 @@ constexpr int SAMPLED_KEYS[] = {
 }  // namespace
 
 // Called by the frame loop right before GameFrame, once the queue is empty, so the key state
-// agrees with the pointer position recorded from the same messages.
+// agrees with the pointer position recorded from the same messages. A left or right button
+// that went down since the last sample is down in this one even if it is up again already,
+// and up in the one before, so the game's keysNow AND NOT keysBefore holds that press exactly
+// once. A press held across frames is sampled as before.
 bool PollInput() {
-    keysBefore = keysNow;
-    uint32_t mask = 0;
+    keysBefore = keysNow & ~pressedSinceSample;
+    uint32_t mask = pressedSinceSample;
+    pressedSinceSample = 0;
     for (uint32_t bit = 0; bit < sizeof SAMPLED_KEYS / sizeof SAMPLED_KEYS[0]; ++bit) {
         if (GetKeyState(SAMPLED_KEYS[bit]) & 0x8000) mask |= uint32_t{1} << bit;
     }
@@ -43,6 +48,12 @@ bool TrackMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_MOUSEWHEEL:
         wheelAccum += GET_WHEEL_DELTA_WPARAM(wParam);
+        break;
+    case WM_LBUTTONDOWN:
+        pressedSinceSample |= INPUT_LBUTTON;
+        break;
+    case WM_RBUTTONDOWN:
+        pressedSinceSample |= INPUT_RBUTTON;
         break;
     default:
         break;

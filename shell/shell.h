@@ -40,6 +40,10 @@ extern int32_t mouseX;
 extern int32_t mouseY;
 extern int32_t wheelAccum;
 extern int32_t wheelDelta;
+// INPUT_LBUTTON, INPUT_RBUTTON: went down since the last sample (TrackMouse sees every
+// message). A tap can go down and up again well inside one 50 ms frame; the sample alone
+// would miss it. PollInput hands it on and clears it.
+extern uint32_t pressedSinceSample;
 bool PollInput();
 bool TrackMouse(UINT message, WPARAM wParam, LPARAM lParam);
 

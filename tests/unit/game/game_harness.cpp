@@ -20,6 +20,7 @@ void ResetProgram() {
     keysPressed = 0;
     keysNow = 0;
     keysBefore = 0;
+    pressedSinceSample = 0;
     mouseX = 0;
     mouseY = 0;
     for (Canvas& canvas : canvases) {

@@ -46,6 +46,7 @@ void ResetShell(DWORD start) {
     keysNow = keysBefore = 0;
     mouseX = mouseY = 0;
     wheelAccum = wheelDelta = 0;
+    pressedSinceSample = 0;
     frameStarts.clear();
     onFrame = nullptr;
     clockNow = start;

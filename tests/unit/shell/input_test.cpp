@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class Input : public ::testing::Test {
@@ -79,13 +82,63 @@ TEST_F(Input, AHeldButtonIsPressedOnlyInItsFirstFrame) {
     EXPECT_EQ(Frame(), 0u);
     Press(VK_LBUTTON, true);
     EXPECT_EQ(Frame(), INPUT_LBUTTON);  // released and pressed again: counts again
-    // A press and release both between two samples is not seen.
-    Press(VK_LBUTTON, false);
+}
+
+// A tap can go down and up again inside one 50 ms frame; the sample alone sees the button up.
+// Every case starts with the button up and sampled; the inputs of each step all come between
+// two samples.
+struct TapCase {
+    const char* name;
+    int button;
+    std::vector<std::vector<bool>> steps;  // per frame, the button's messages in order (true: down)
+    std::vector<uint32_t> pressed;         // keysPressed of each frame
+};
+
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
+class Taps : public Input, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(Taps, APressBetweenSamplesCountsOnceInTheNextFrame) {
+    const TapCase& c = GetParam();
+    const uint32_t bit = c.button == VK_LBUTTON ? INPUT_LBUTTON : INPUT_RBUTTON;
+    ASSERT_EQ(Frame(), 0u);
+    for (size_t frame = 0; frame < c.steps.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        for (bool down : c.steps[frame]) Press(c.button, down);
+        EXPECT_EQ(Frame(), c.pressed[frame] ? bit : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Taps,
+    ::testing::Values(
+        TapCase{"left_tap", VK_LBUTTON, {{true, false}, {}, {}}, {1, 0, 0}},
+        TapCase{"right_tap", VK_RBUTTON, {{true, false}, {}}, {1, 0}},
+        // Two taps in one frame are one press: the game sees presses per frame.
+        TapCase{"two_taps_in_a_frame", VK_LBUTTON, {{true, false, true, false}, {}}, {1, 0}},
+        // Taps in successive frames each count.
+        TapCase{"tap_every_frame", VK_LBUTTON, {{true, false}, {true, false}, {true, false}}, {1, 1, 1}},
+        // Held across frames: only the first counts, as before.
+        TapCase{"held", VK_LBUTTON, {{true}, {}, {}, {false}, {}}, {1, 0, 0, 0, 0}},
+        // Held, then let go and pressed again before the next sample: a new press, though the
+        // button is down at both samples.
+        TapCase{"held_then_pressed_again", VK_LBUTTON, {{true}, {false, true}, {}, {false}}, {1, 1, 0, 0}},
+        // Pressed at the end of one frame and still held: counted there, not again.
+        TapCase{"pressed_then_tapped_later", VK_LBUTTON, {{true}, {}, {false}, {true, false}, {}},
+                {1, 0, 0, 1, 0}}),
+    [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Input, ATapIsDownInItsSnapshotAndUpInTheNext) {
     Frame();
     Press(VK_LBUTTON, true);
     Press(VK_LBUTTON, false);
-    EXPECT_EQ(Frame(), 0u);
+    Frame();
+    EXPECT_EQ(keysNow, INPUT_LBUTTON);
+    EXPECT_EQ(keysBefore, 0u);
+    EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000) << "the layer's key state is not touched";
+    Frame();
     EXPECT_EQ(keysNow, 0u);
+    EXPECT_EQ(keysBefore, INPUT_LBUTTON);
 }
 
 TEST_F(Input, WheelNotchesBetweenFramesAddUp) {
