@@ -71,10 +71,11 @@ function(web_library name)
   target_include_directories(${name} PUBLIC ${CP932_TREE})
 endfunction()
 
-# ---- platform: the services of the Linux build, with the web's backend, entry, fonts and iconv
+# ---- platform: the services of the Linux build, with the web's backend, entry, fonts, iconv and timer
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(backend_[a-z]+|entry|font_lookup)\\.cpp$")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(backend_[a-z]+|entry|font_lookup|timer_slack)\\.cpp$")
 web_library(platform_core ${PLATFORM_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/font_lookup.cpp
+            ${CMAKE_SOURCE_DIR}/platform/web/timer_slack.cpp
             ${CMAKE_SOURCE_DIR}/platform/web/iconv_cp932.cpp)
 target_sources(platform_core PRIVATE ${CP932_TABLE_DIR}/cp932_table.inc)
 target_include_directories(platform_core PRIVATE ${CP932_TABLE_DIR})

@@ -1,10 +1,9 @@
 // platform/timer.cpp -- timeGetTime and the timer resolution calls on the monotonic clock
 
 #include "testing.h"
+#include "timer_slack.h"
 #include "window_table.h"
 #include "win32.h"
-
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <ctime>
@@ -19,7 +18,6 @@ DWORD (*replacementClock)() = nullptr;
 // queue (BackendIdle) end when asked rather than up to the default 50 us later.
 std::vector<UINT> outstandingPeriods;
 long slackBefore = -1;
-constexpr unsigned long LOW_TIMER_SLACK_NS = 1000;
 
 DWORD MonotonicMilliseconds() {
     timespec now;
@@ -51,8 +49,7 @@ DWORD WINAPI timeGetTime(void) { return replacementClock ? replacementClock() : 
 MMRESULT WINAPI timeBeginPeriod(UINT period) {
     if (period == 0) return TIMERR_NOCANDO;
     if (outstandingPeriods.empty()) {
-        slackBefore = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-        prctl(PR_SET_TIMERSLACK, LOW_TIMER_SLACK_NS, 0, 0, 0);
+        slackBefore = platform::LowerTimerSlack();
     }
     outstandingPeriods.push_back(period);
     return TIMERR_NOERROR;
@@ -62,8 +59,7 @@ MMRESULT WINAPI timeEndPeriod(UINT period) {
     auto it = std::find(outstandingPeriods.begin(), outstandingPeriods.end(), period);
     if (period == 0 || it == outstandingPeriods.end()) return TIMERR_NOCANDO;
     outstandingPeriods.erase(it);
-    // Setting 0 would restore the thread's default, which is what it had unless changed.
-    if (outstandingPeriods.empty() && slackBefore > 0) prctl(PR_SET_TIMERSLACK, slackBefore, 0, 0, 0);
+    if (outstandingPeriods.empty()) platform::RestoreTimerSlack(slackBefore);
     return TIMERR_NOERROR;
 }
 

@@ -128,7 +128,8 @@ $(diff <(expected_contents) <(echo "$got"))"
     [ -n "$synopsis" ] && [ "${#synopsis}" -le 80 ] || fail "the Description's first line is '$synopsis'"
     [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "the Description has no long part"
     # Depends: the two faces by name, and the libraries the program links, as dpkg-shlibdeps
-    # writes them (with a minimum version); nothing for a library it does not use.
+    # writes them (with a minimum version where the library's symbols file gives one: libX11's
+    # give none for the calls we make); nothing for a library it does not use.
     depends=$(field Depends)
     IFS=',' read -r -a deps <<<"$depends"
     names=()
@@ -137,11 +138,11 @@ $(diff <(expected_contents) <(echo "$got"))"
         names+=("${d%% *}")
         case $d in
         fonts-ipafont-mincho | fonts-ipafont-gothic) ;;
-        lib*" (>= "*")") ;;
+        lib*" (>= "*")" | libx11-6) ;;
         *) fail "Depends has '$d', neither a font nor a library with a version from dpkg-shlibdeps" ;;
         esac
     done
-    for want in fonts-ipafont-mincho fonts-ipafont-gothic libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1; do
+    for want in fonts-ipafont-mincho fonts-ipafont-gothic libc6 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1; do
         printf '%s\n' "${names[@]}" | grep -qx "$want" || fail "Depends lacks $want: $depends"
     done
 

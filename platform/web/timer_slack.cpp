@@ -1,0 +1,6 @@
+// platform/web/timer_slack.cpp -- the page's timers have no slack to set: nothing to do
+#include "../timer_slack.h"
+
+long platform::LowerTimerSlack() { return 0; }
+
+void platform::RestoreTimerSlack(long) {}
