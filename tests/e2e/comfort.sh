@@ -37,14 +37,7 @@ start() {
     [ $# -gt 0 ] && shift
     (cd "$pictures" && exec env "${envs[@]}" "$program" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
     GAME_PID=$!
-    window=$(x11_wait_window "$(basename "$program")" 30) || {
-        # What there is to see, for a window that never shows: the display's windows and where
-        # the program is.
-        xwininfo -root -tree >&2 2>&1
-        ps -o pid=,stat=,wchan=,time= -p "$GAME_PID" >&2
-        command -v gdb >/dev/null && timeout 20 gdb -batch -p "$GAME_PID" -ex "thread apply all bt" >&2 2>&1
-        fail "the game window did not appear"
-    }
+    window=$(x11_wait_window "$(basename "$program")") || fail "the game window did not appear"
     sleep 0.3
 }
 stop() {

@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
 x11_start || fail "no X session"
 x11_launch "$program" .
-window=$(x11_wait_window "$(basename "$program")" 15) || fail "the text window did not appear"
+window=$(x11_wait_window "$(basename "$program")") || fail "the text window did not appear"
 sleep 0.5   # mapped, painted and presented
 
 title=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)

@@ -22,7 +22,7 @@ start_game() {
         window=$(x11_wait_window "$(basename "$program")" 30) || fail "the game window did not appear under Wine"
     else
         x11_launch "$program" "$pictures"
-        window=$(x11_wait_window nubirateo 15) || fail "the game window did not appear"
+        window=$(x11_wait_window nubirateo) || fail "the game window did not appear"
     fi
     sleep 0.3   # a few frames
 }

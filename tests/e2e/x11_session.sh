@@ -69,9 +69,11 @@ x11_launch() {
 }
 
 # x11_wait_window [CLASS] [SECONDS]: prints the id of the first visible window of CLASS
-# (default nubirateo) once it is mapped; fails after SECONDS (default 10).
+# (default nubirateo) once it is mapped; fails after SECONDS (default 30: a machine busy with a
+# parallel test run can be slow to start a program), saying on standard error what the display
+# holds and where the launched program is.
 x11_wait_window() {
-    local class=${1:-nubirateo} seconds=${2:-10} id tries
+    local class=${1:-nubirateo} seconds=${2:-30} id tries
     for ((tries = 0; tries < seconds * 20; tries++)); do
         id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
@@ -81,7 +83,18 @@ x11_wait_window() {
         sleep 0.05
     done
     x11_log "no window of class $class after ${seconds}s"
+    x11_log_program_state
     return 1
+}
+
+# x11_log_program_state: for a window that never shows, the display's windows and the launched
+# program's state and stack, on standard error.
+x11_log_program_state() {
+    xwininfo -root -tree >&2 2>&1
+    [ -n "$GAME_PID" ] || return 0
+    ps -o pid=,stat=,wchan=,time= -p "$GAME_PID" >&2
+    command -v gdb >/dev/null && timeout 20 gdb -batch -p "$GAME_PID" -ex "thread apply all bt" >&2 2>&1
+    return 0
 }
 
 # x11_client_size WINDOW: prints "WIDTHxHEIGHT" of the window's client area (the X window

@@ -159,7 +159,7 @@ play)
     play_first_stage() {
         local shot tries window rc
         x11_launch "$2" "$3"
-        window=$(x11_wait_window nubirateo 15) || { x11_game_stderr >&2; fail "$1: no game window"; }
+        window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$1: no game window"; }
         sleep 0.3
         x11_click "$window" 320 305
         for ((tries = 0; tries < 25; tries++)); do

@@ -80,7 +80,7 @@ brightest() { convert "$1" -crop "$4x$5+$2+$3" -format '%[fx:int(255*maxima)]' i
 play_first_stage() {
     local name=$1 command=$2 dir=$3 entry=$4 window shot tries rc class wanted
     x11_launch "$command" "$dir"
-    window=$(x11_wait_window nubirateo 15) || { x11_game_stderr >&2; fail "$name: no game window"; }
+    window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$name: no game window"; }
     wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
     class=$(xprop -id "$window" WM_CLASS | sed -E 's/^[^=]*= *//')
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
