@@ -181,6 +181,19 @@ void* SendMoves(void* argument) {
     return nullptr;
 }
 
+// The moves' delivery times as counters: how many, median, 99th percentile and worst.
+static void ReportLatencies(benchmark::State& state, std::vector<double>& latencies) {
+    if (latencies.empty()) {
+        state.SkipWithError("no move arrived");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["moves"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    state.counters["max_ms"] = latencies.back();
+}
+
 // The frame loop's idle pattern (PeekMessage, then the clock) with the game's window procedure;
 // each move is timed from its sending to the moment TrackMouse has recorded it.
 static void BM_InputLatency(benchmark::State& state) {
@@ -231,15 +244,7 @@ static void BM_InputLatency(benchmark::State& state) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     PlatformResetWindows();
-    if (latencies.empty()) {
-        state.SkipWithError("no move arrived");
-        return;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["moves"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    state.counters["max_ms"] = latencies.back();
+    ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_InputLatency)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -274,15 +279,7 @@ static void BM_InputLatencyBareSpinningClient(benchmark::State& state) {
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);
-    if (latencies.empty()) {
-        state.SkipWithError("no move arrived");
-        return;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["moves"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    state.counters["max_ms"] = latencies.back();
+    ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_InputLatencyBareSpinningClient)->Iterations(1)->Unit(benchmark::kSecond);
 

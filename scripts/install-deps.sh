@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # scripts/install-deps.sh -- installs every Debian package the build, the game and the tests need.
 # Safe to run again: packages already present are skipped, and nothing runs apt when all are there.
+#
+#     bash scripts/install-deps.sh              # the list below
+#     bash scripts/install-deps.sh NAME...      # just these (another build script's own needs)
 set -euo pipefail
 
 packages=(
@@ -27,6 +30,7 @@ packages=(
   # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
   dpkg-dev lintian man-db
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
