@@ -3,7 +3,7 @@
 // The game loads its fifteen pictures inside the first frame, which should take at most 50 ms
 // in all; these show what one picture costs. Each format is a 640 x 480 picture (the visible
 // screen) built in memory; a memcpy of the 24-bit output size runs beside them for scale.
-#include "platform/bmp_decode.h"
+#include "platform/image/bmp_decode.h"
 #include "platform/win32.h"
 #include "tests/unit/bmp/bmp_fixtures.h"
 

@@ -35,9 +35,9 @@ set(CP932_TABLE_DIR ${CMAKE_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${CP932_TABLE_DIR}/cp932_table.inc
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CP932_TABLE_DIR}
-  COMMAND ${HOST_CXX} -O2 -o ${CMAKE_BINARY_DIR}/cp932_table_gen ${CMAKE_SOURCE_DIR}/platform/web/cp932_table_gen.cpp
+  COMMAND ${HOST_CXX} -O2 -o ${CMAKE_BINARY_DIR}/cp932_table_gen ${CMAKE_SOURCE_DIR}/${PLATFORM_WEB_HOST_TOOLS}
   COMMAND ${CMAKE_BINARY_DIR}/cp932_table_gen ${CP932_TABLE_DIR}/cp932_table.inc
-  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/cp932_table_gen.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/${PLATFORM_WEB_HOST_TOOLS}
   COMMENT "Code page 932 table from glibc's iconv")
 
 # ---- the sources as the web's compiler takes them ------------------------------------------
@@ -58,8 +58,12 @@ function(cp932_copies out_var)
   set(${out_var} ${copies} PARENT_SCOPE)
 endfunction()
 
-file(GLOB WEB_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/shell/*.h
-     ${CMAKE_SOURCE_DIR}/canvas/*.h ${CMAKE_SOURCE_DIR}/game/*.h)
+# Every header the web build's sources include.
+nubirateo_sources(WEB_HEADERS
+  platform/win32.h platform/testing.h platform/backend/backend.h platform/user/window_table.h
+  platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h
+  platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
+  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h)
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})
 add_custom_target(cp932_headers DEPENDS ${HEADER_COPIES})
 
@@ -72,23 +76,20 @@ function(web_library name)
 endfunction()
 
 # ---- platform: the services of the Linux build, with the web's backend, entry, fonts, iconv and timer
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(backend_[a-z]+|entry|font_lookup|timer_slack)\\.cpp$")
-web_library(platform_core ${PLATFORM_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/font_lookup.cpp
-            ${CMAKE_SOURCE_DIR}/platform/web/timer_slack.cpp
-            ${CMAKE_SOURCE_DIR}/platform/web/iconv_cp932.cpp)
+nubirateo_sources(WEB_PLATFORM_SOURCES ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES})
+web_library(platform_core ${WEB_PLATFORM_SOURCES})
 target_sources(platform_core PRIVATE ${CP932_TABLE_DIR}/cp932_table.inc)
 target_include_directories(platform_core PRIVATE ${CP932_TABLE_DIR})
 target_link_libraries(platform_core PUBLIC web_freetype)
 
-file(GLOB CANVAS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/canvas/*.cpp)
-web_library(canvas ${CANVAS_SOURCES})
+nubirateo_sources(WEB_CANVAS_SOURCES ${CANVAS_SOURCES})
+web_library(canvas ${WEB_CANVAS_SOURCES})
 target_link_libraries(canvas PUBLIC platform_core)
-file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp)
-web_library(shell ${SHELL_SOURCES})
+nubirateo_sources(WEB_SHELL_SOURCES ${SHELL_SOURCES})
+web_library(shell ${WEB_SHELL_SOURCES})
 target_link_libraries(shell PUBLIC canvas platform_core)
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
-web_library(game ${GAME_SOURCES})
+nubirateo_sources(WEB_GAME_SOURCES ${GAME_SOURCES})
+web_library(game ${WEB_GAME_SOURCES})
 target_link_libraries(game PUBLIC shell canvas platform_core)
 
 # ---- the program -------------------------------------------------------------------------------
@@ -104,7 +105,8 @@ set(WEB_LINK_OPTIONS
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
 # The entry and the backend are compiled into the program itself, so the layer's calls into the
 # backend resolve whatever the order of the libraries.
-cp932_copies(PROGRAM_COPIES ${CMAKE_SOURCE_DIR}/platform/web/entry.cpp ${CMAKE_SOURCE_DIR}/platform/backend_web.cpp)
+nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${BACKEND_WEB_SOURCES})
+cp932_copies(PROGRAM_COPIES ${WEB_PROGRAM_SOURCES})
 add_executable(nubirateo ${PROGRAM_COPIES})
 add_dependencies(nubirateo cp932_headers)
 target_include_directories(nubirateo PRIVATE ${CP932_TREE})
@@ -113,7 +115,7 @@ target_link_options(nubirateo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(nubirateo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${NUBIRATEO_WEB_OUT})
 
 # ---- the pack: the fifteen pictures in the program's working directory, the fonts in /fonts
-file(GLOB GAME_TEXT_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+nubirateo_sources(GAME_TEXT_SOURCES ${GAME_SOURCES})
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 add_custom_command(
   OUTPUT ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt
@@ -144,7 +146,7 @@ add_custom_target(page ALL DEPENDS ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRAT
                   ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt)
 
 # ---- the texts probe, run under node by the tests: the game's texts as the web decodes them
-file(GLOB GAME_SOURCES_FOR_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+nubirateo_sources(GAME_SOURCES_FOR_TEXTS ${GAME_SOURCES})
 add_custom_command(
   OUTPUT ${CP932_TREE}/tests/web/game_literals.inc
   COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_BINARY_DIR}/generated/game_literals.inc
@@ -161,7 +163,7 @@ target_link_libraries(texts_probe PRIVATE platform_core)
 target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)
 
 # ---- the frame benchmark under node, with the page's Asyncify so its cost is counted too
-cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/platform/backend_headless.cpp)
+cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
 add_executable(web_frames ${BENCH_COPIES})
 add_dependencies(web_frames cp932_headers)
 target_include_directories(web_frames PRIVATE ${CP932_TREE})

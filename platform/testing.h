@@ -4,7 +4,7 @@
 // service of the layer adds the hooks that its tests need, in its own section.
 #pragma once
 
-#include "win32.h"
+#include "platform/win32.h"
 
 // ---- clock (platform/timer.cpp) ------------------------------------------------------------
 // Replaces the clock behind timeGetTime; null puts the monotonic system clock back.

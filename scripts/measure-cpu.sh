@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/nubirateo}")
 seconds=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
-. tests/e2e/x11_session.sh
+. tests/lib/x11_session.sh
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 share() {   # SECONDS: percent of one core used over that many seconds from now

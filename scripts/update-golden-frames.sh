@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-GOLDEN_FRAMES_UPDATE=1 build/tests/test_game --gtest_filter='GoldenFrames.*'
+GOLDEN_FRAMES_UPDATE=1 build/tests/unit/test_game --gtest_filter='GoldenFrames.*'
 rm -f tests/golden/*.actual.png tests/golden/*.diff.png
 git status --short tests/golden || true
 echo "Look at every changed image above before committing it."

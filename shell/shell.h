@@ -1,7 +1,7 @@
 // shell/shell.h -- the window, the frame loop and input sampling: globals and entry points
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 // backend_sdl.cpp for the game, backend_headless.cpp for tests.
 #pragma once
 
-#include "gdi_objects.h"
-#include "win32.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/win32.h"
 
 namespace platform {
 

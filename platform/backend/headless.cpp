@@ -4,9 +4,9 @@
 // wait here until the message service pumps them, as a display's events would; presented
 // pictures are kept so tests can look at what reached the screen.
 
-#include "backend.h"
-#include "testing.h"
-#include "win32.h"
+#include "platform/backend/backend.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
 
 #include <cstdio>
 #include <cstdlib>

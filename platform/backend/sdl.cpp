@@ -12,9 +12,9 @@
 // something to read, but never past the next millisecond of the clock, so a loop that polls the
 // millisecond clock sees every new reading.
 
-#include "backend.h"
-#include "options.h"
-#include "win32.h"
+#include "platform/backend/backend.h"
+#include "platform/linux/options.h"
+#include "platform/win32.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -6,8 +6,8 @@
 // the message service, so the queue never changes under a caller. Motion is reported only over
 // the canvas, as Win32 does for an uncaptured window.
 
-#include "backend.h"
-#include "win32.h"
+#include "platform/backend/backend.h"
+#include "platform/win32.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -4,8 +4,8 @@
 // stale or foreign handle is recognised and refused rather than dereferenced. Objects that
 // are deleted while a DC still holds them selected are freed when the last DC lets go.
 // Drawing (BitBlt, Rectangle) is in gdi_draw.cpp; fonts and text in text.cpp.
-#include "gdi_objects.h"
-#include "testing.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/testing.h"
 
 #include <sys/mman.h>
 

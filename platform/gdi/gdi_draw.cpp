@@ -1,5 +1,5 @@
 // platform/gdi_draw.cpp -- BitBlt and Rectangle on 24-bit surfaces (DIB sections, the window buffer)
-#include "gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
 #include <cstring>

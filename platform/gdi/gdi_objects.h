@@ -6,7 +6,7 @@
 // the window's paint buffer use, so BitBlt and text output have one code path for both.
 #pragma once
 
-#include "win32.h"
+#include "platform/win32.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -19,7 +19,7 @@
 // 0: the Windows loader makes a paletted file a DIB section with the file's colour table, whose
 // fresh pixels are index 0 wherever the data writes none. Runs past the end of a row are cut off
 // there.
-#include "bmp_decode.h"
+#include "platform/image/bmp_decode.h"
 
 #include <algorithm>
 #include <cstdlib>

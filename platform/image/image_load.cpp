@@ -1,8 +1,8 @@
 // platform/image_load.cpp -- LoadImageA: the stock icon and cursor, and .bmp files as DIB sections
-#include "bmp_decode.h"
-#include "codepage.h"
-#include "gdi_objects.h"
-#include "win32.h"
+#include "platform/image/bmp_decode.h"
+#include "platform/text/codepage.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/win32.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 // platform/entry.cpp -- the process entry point: the layer's options, then main hands over to WinMain
-#include "options.h"
-#include "win32.h"
+#include "platform/linux/options.h"
+#include "platform/win32.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // platform/options.cpp -- the command line, the --help text and the choice of the window scale
 
-#include "options.h"
+#include "platform/linux/options.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // platform/directory.cpp -- GetCurrentDirectoryA: the working directory in code page 932
 
-#include "win32.h"
+#include "platform/win32.h"
 
 #include <iconv.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // platform/timer.cpp -- timeGetTime and the timer resolution calls on the monotonic clock
 
-#include "testing.h"
-#include "timer_slack.h"
-#include "window_table.h"
-#include "win32.h"
+#include "platform/testing.h"
+#include "platform/system/timer_slack.h"
+#include "platform/user/window_table.h"
+#include "platform/win32.h"
 
 #include <algorithm>
 #include <ctime>

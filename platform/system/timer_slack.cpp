@@ -1,5 +1,5 @@
 // platform/timer_slack.cpp -- the thread's timer slack on Linux (prctl)
-#include "timer_slack.h"
+#include "platform/system/timer_slack.h"
 
 #include <sys/prctl.h>
 

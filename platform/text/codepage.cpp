@@ -7,7 +7,7 @@
 // character, U+30FB "・", once. The single bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift-JIS
 // leaves out, Windows' table maps to U+0080 and U+F8F0-U+F8F3. iconv supplies the table of
 // the pairs; the reading rules are ours, since iconv's reading of bad bytes is not Windows'.
-#include "codepage.h"
+#include "platform/text/codepage.h"
 
 #include <iconv.h>
 

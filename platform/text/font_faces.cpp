@@ -2,7 +2,7 @@
 //
 // Shared by every build of the layer; where a substitute's file is found is the business of
 // font_lookup.cpp (fontconfig) or web/font_lookup.cpp (the fonts packed into the page).
-#include "font_lookup.h"
+#include "platform/text/font_lookup.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // platform/font_lookup.cpp -- face names to font files through fontconfig
-#include "font_lookup.h"
+#include "platform/text/font_lookup.h"
 
-#include "codepage.h"
+#include "platform/text/codepage.h"
 
 #include <cstring>
 #include <fontconfig/fontconfig.h>

@@ -1,5 +1,5 @@
 // platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph levels cached per size
-#include "glyph_cache.h"
+#include "platform/text/glyph_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

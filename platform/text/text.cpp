@@ -5,12 +5,12 @@
 // kept per (face name, height, style) for the rest of the run, so that creating and deleting
 // a font for every line, as the game does, costs a table look-up. Glyphs come from the glyph
 // cache as GDI's 17 levels; drawing looks each pixel's new bytes up in a table of the text colour.
-#include "codepage.h"
-#include "font_lookup.h"
-#include "gdi_objects.h"
-#include "glyph_cache.h"
-#include "testing.h"
-#include "win32.h"
+#include "platform/text/codepage.h"
+#include "platform/text/font_lookup.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/text/glyph_cache.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
 
 #include <algorithm>
 #include <cstdint>

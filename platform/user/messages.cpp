@@ -6,10 +6,10 @@
 // when nothing else waits. GetKeyState answers from the input messages retrieved so far, so a
 // program that samples keys after emptying its queue sees the state those messages describe.
 
-#include "backend.h"
-#include "testing.h"
-#include "window_table.h"
-#include "win32.h"
+#include "platform/backend/backend.h"
+#include "platform/testing.h"
+#include "platform/user/window_table.h"
+#include "platform/win32.h"
 
 #include <cstring>
 #include <deque>

@@ -7,12 +7,12 @@
 // caption and border sizes below exist only to keep AdjustWindowRectEx and CreateWindowExA
 // consistent, so that the client area comes out exactly as asked.
 
-#include "backend.h"
-#include "codepage.h"
-#include "gdi_objects.h"
-#include "testing.h"
-#include "window_table.h"
-#include "win32.h"
+#include "platform/backend/backend.h"
+#include "platform/text/codepage.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/testing.h"
+#include "platform/user/window_table.h"
+#include "platform/win32.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 // Internal to platform/ (window.cpp, messages.cpp, timer.cpp and the backends).
 #pragma once
 
-#include "win32.h"
+#include "platform/win32.h"
 
 namespace platform {
 

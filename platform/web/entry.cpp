@@ -1,5 +1,5 @@
 // platform/web/entry.cpp -- the page's entry point: main hands over to WinMain, then tells the page
-#include "../win32.h"
+#include "platform/win32.h"
 
 #include <emscripten.h>
 

@@ -4,7 +4,7 @@
 // Windows faces map to them as on Linux (the proportional ones to the fixed-pitch files, the
 // only ones packed); every other name gets IPA Gothic, as fontconfig's best Japanese match does
 // there.
-#include "../font_lookup.h"
+#include "platform/text/font_lookup.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // platform/web/timer_slack.cpp -- the page's timers have no slack to set: nothing to do
-#include "../timer_slack.h"
+#include "platform/system/timer_slack.h"
 
 long platform::LowerTimerSlack() { return 0; }
 

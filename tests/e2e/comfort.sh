@@ -6,7 +6,7 @@
 #   tap        a click whose press and release are 2 ms apart starts the game
 #   drag_out   the pointer leaving keeps its last position inside; a press dragged out of the
 #              window and released outside leaves no button held, so the next click counts
-#   drag_out_layer  the same read from the layer: PROGRAM is tests/input_probe.cpp, which prints
+#   drag_out_layer  the same read from the layer: PROGRAM is tests/e2e/input_probe.cpp, which prints
 #              GetKeyState(VK_LBUTTON) and the recorded position whenever they change
 #   scale      --scale 2 doubles the window pixel for pixel and clicks land where they should;
 #              NUBIRATEO_SCALE, GDK_SCALE and Xft.dpi pick the factor, never beyond the screen
@@ -18,7 +18,7 @@ pictures=$2
 case_name=$3
 here=$(dirname "$0")
 unset GDK_SCALE NUBIRATEO_SCALE   # the desktop of whoever runs the tests must not pick the factor
-. "$here/x11_session.sh"
+. "$here/../lib/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 

@@ -1,4 +1,4 @@
-// tests/input_probe.cpp -- the shell's frame loop and window procedure with a game that reports
+// tests/e2e/input_probe.cpp -- the shell's frame loop and window procedure with a game that reports
 // what the layer says about the left button and what TrackMouse recorded, for the window tests
 //
 // Not the game: each frame it prints "lbutton=B x=X y=Y" on standard output when any of them

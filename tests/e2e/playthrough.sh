@@ -15,7 +15,7 @@ PICTURES=${2:?pictures folder}
 export ARTIFACT_DIR=${3:?artifact folder}
 RUNNER=${4:-native}
 here=$(dirname "$0")
-. "$here/x11_session.sh"
+. "$here/../lib/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 now() { date +%s.%N; }

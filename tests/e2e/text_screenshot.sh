@@ -12,7 +12,7 @@ program=$1
 reference=$2
 mode=${3:-}
 PIXEL_BUDGET=${PIXEL_BUDGET:-150}
-. "$(dirname "$0")/x11_session.sh"
+. "$(dirname "$0")/../lib/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 

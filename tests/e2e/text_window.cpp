@@ -1,4 +1,4 @@
-// tests/text_window.cpp -- a window showing the game's kinds of text, for the screenshot test
+// tests/e2e/text_window.cpp -- a window showing the game's kinds of text, for the screenshot test
 //
 // Not the game: a program of its own on the SDL backend that opens a 640 x 480 window titled
 // "ヌビラテオ", draws a few lines as the game's screens do (the 70-pixel Mincho title with its

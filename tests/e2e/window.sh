@@ -10,7 +10,7 @@ pictures=$2
 case_name=$3
 runner=${4:-native}
 here=$(dirname "$0")
-. "$here/x11_session.sh"
+. "$here/../lib/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 

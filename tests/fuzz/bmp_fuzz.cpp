@@ -3,7 +3,7 @@
 // Besides the sanitizers' checks, a decoded picture must keep the decoder's promises: sides within
 // the bounds, the DIB row length, and every byte of it readable (summed, so that a read of
 // memory the decoder never wrote or allocated is seen).
-#include "platform/bmp_decode.h"
+#include "platform/image/bmp_decode.h"
 
 #include <cstdlib>
 

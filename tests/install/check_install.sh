@@ -147,7 +147,7 @@ play)
     install_to "$prefix"
     mkdir -p "$TMP_ROOT/elsewhere" "$TMP_ROOT/menu folder"
     ln -s "$prefix/bin/nubirateo" "$TMP_ROOT/menu folder/play it"
-    . "$here/../e2e/x11_session.sh"
+    . "$here/../lib/x11_session.sh"
     trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
     x11_start || fail "no X session"
 

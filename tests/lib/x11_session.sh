@@ -1,7 +1,7 @@
-# tests/e2e/x11_session.sh -- a throw-away X desktop for end-to-end tests: Xvfb, openbox, helpers
+# tests/lib/x11_session.sh -- a throw-away X desktop for end-to-end tests: Xvfb, openbox, helpers
 #
 # Source it from a test script:
-#     . "$(dirname "$0")/x11_session.sh"
+#     . "$(dirname "$0")/../lib/x11_session.sh"
 #     x11_start                      # Xvfb on a display of its own + openbox; exports DISPLAY
 #     x11_launch "$GAME" "$PICTURES" # starts the program in the background; sets GAME_PID
 #     win=$(x11_wait_window)         # waits for its window (class nubirateo), prints the id

@@ -213,7 +213,7 @@ desktop)
 play)
     unpack "$TMP_ROOT/root"
     mkdir -p "$TMP_ROOT/elsewhere"
-    . "$here/../e2e/x11_session.sh"
+    . "$here/../lib/x11_session.sh"
     trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
     x11_start || fail "no X session"
     play_first_stage unpacked "$TMP_ROOT/root/usr/bin/nubirateo" "$TMP_ROOT/elsewhere" \
@@ -235,7 +235,7 @@ system)
         >"$TMP_ROOT/apt.log" 2>&1 || { cat "$TMP_ROOT/apt.log" >&2; fail "apt-get install of the package"; }
     mkdir -p "$TMP_ROOT/elsewhere"
     (
-        . "$here/../e2e/x11_session.sh"
+        . "$here/../lib/x11_session.sh"
         x11_start || fail "no X session"
         play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/nubirateo.desktop
     ) || fail "the installed game did not play"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ run_probe() {
     done
 }
 
-. "$root/tests/e2e/x11_session.sh"
+. "$root/tests/lib/x11_session.sh"
 . "$here/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"

@@ -32,7 +32,7 @@ if ! [ "$exe" -nt "$here/$probe.cpp" ] || ! [ "$exe" -nt "$root/platform/win32.h
         "$here/$probe.cpp" -o "$exe.tmp" -lgdi32 && mv "$exe.tmp" "$exe" || fail "cannot build the Windows probe"
 fi
 
-. "$root/tests/e2e/x11_session.sh"
+. "$root/tests/lib/x11_session.sh"
 . "$here/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"

@@ -1,7 +1,7 @@
 # tests/windows/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
 # Japanese Windows: code page 932 and the two MS faces.
 #
-# Source it (bash) once DISPLAY is set, e.g. after x11_start of tests/e2e/x11_session.sh:
+# Source it (bash) once DISPLAY is set, e.g. after x11_start of tests/lib/x11_session.sh:
 #     wine_prepare "$DIR"                  # locale, prefix, fonts and registry under DIR
 #     "${WINE_ENV[@]}" wine path/to/game.exe  # the environment that prefix runs in
 #     wine_stop                            # ends the prefix's server and what still runs in it
@@ -94,7 +94,7 @@ wine_set_env() {
               WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
 }
 
-# wine_launch EXE WORKDIR WINE_DIR: with tests/e2e/x11_session.sh, starts the Windows program EXE
+# wine_launch EXE WORKDIR WINE_DIR: with tests/lib/x11_session.sh, starts the Windows program EXE
 # (an absolute path) in WORKDIR as x11_launch starts a program (sets GAME_PID), under Wine in the
 # prefix in WINE_DIR (prepared there when missing). Everything in the prefix ends with the script.
 # The window's class is the executable's file name.

@@ -1,6 +1,6 @@
 // tests/unit/bmp/bmp_decode_test.cpp -- the decoder on small generated files, good and bad
 #include "bmp_fixtures.h"
-#include "platform/bmp_decode.h"
+#include "platform/image/bmp_decode.h"
 
 #include <gtest/gtest.h>
 

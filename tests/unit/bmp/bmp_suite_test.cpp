@@ -2,7 +2,7 @@
 //
 // The suite lives beside the project (SHARED_DIR/bmpsuite) and may be missing for someone who
 // cloned only the project; these tests then skip. References are PNG files, read with libpng.
-#include "platform/bmp_decode.h"
+#include "platform/image/bmp_decode.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 

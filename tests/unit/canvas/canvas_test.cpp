@@ -1,6 +1,6 @@
 // tests/unit/canvas/canvas_test.cpp -- Canvas life cycle, drawing state, text-line bookkeeping, the literals' code page
 #include "canvas/canvas.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/testing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // tests/unit/text/codepage_test.cpp -- code page 932 decoding: valid text, and bytes that are not
 // Shift-JIS, as Windows converts them (and as the Windows build draws them under Wine)
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "platform/win32.h"
 #include "text_surface.h"
 

@@ -1,0 +1,45 @@
+# cmake/sources.cmake -- every source file of the program, named once; each build picks its lists.
+#
+# No globs: a file added to a folder builds nowhere until a list here names it, and the test
+# sources_listed checks that every .cpp of the program's folders is named by some list.
+
+# The program itself: the same files on every build (Linux, web, Windows).
+set(SHELL_SOURCES shell/frame_loop.cpp shell/input.cpp shell/window.cpp)
+set(CANVAS_SOURCES canvas/canvas.cpp canvas/compositing.cpp)
+set(GAME_SOURCES
+  game/ending.cpp game/frame.cpp game/pictures.cpp game/play.cpp game/rules.cpp
+  game/stage_clear.cpp game/stage_table.cpp game/title.cpp)
+
+# The Win32-subset layer's services that the Linux and the web build share (not Windows: there
+# the system supplies them).
+set(PLATFORM_SHARED_SOURCES
+  platform/user/window.cpp platform/user/messages.cpp
+  platform/system/timer.cpp platform/system/directory.cpp
+  platform/gdi/gdi.cpp platform/gdi/gdi_draw.cpp
+  platform/text/text.cpp platform/text/font_faces.cpp platform/text/glyph_cache.cpp
+  platform/text/codepage.cpp
+  platform/image/image_load.cpp platform/image/bmp_decode.cpp)
+
+# Linux: fonts through fontconfig, the kernel's timer slack, a window on SDL (or none, in tests).
+set(PLATFORM_LINUX_SOURCES
+  platform/text/font_lookup.cpp platform/system/timer_slack.cpp platform/linux/options.cpp)
+set(PLATFORM_LINUX_ENTRY platform/linux/entry.cpp)
+set(BACKEND_SDL_SOURCES platform/backend/sdl.cpp)
+set(BACKEND_HEADLESS_SOURCES platform/backend/headless.cpp)
+
+# The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.
+set(PLATFORM_WEB_SOURCES
+  platform/web/font_lookup.cpp platform/web/timer_slack.cpp platform/web/iconv_cp932.cpp)
+set(PLATFORM_WEB_ENTRY platform/web/entry.cpp)
+set(BACKEND_WEB_SOURCES platform/backend/web.cpp)
+# A host tool of the web build: writes the code page 932 table from glibc's iconv.
+set(PLATFORM_WEB_HOST_TOOLS platform/web/cp932_table_gen.cpp)
+
+# Prefixes a list of the tree's relative paths with the source folder.
+function(nubirateo_sources out_var)
+  set(paths)
+  foreach(rel ${ARGN})
+    list(APPEND paths ${CMAKE_SOURCE_DIR}/${rel})
+  endforeach()
+  set(${out_var} ${paths} PARENT_SCOPE)
+endfunction()
