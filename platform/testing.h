@@ -10,11 +10,11 @@
 // Replaces the clock behind timeGetTime; null puts the monotonic system clock back.
 void PlatformSetClock(DWORD (*clock)());
 
-// ---- GDI objects (platform/gdi.cpp) ----------------------------------------------------------
+// ---- GDI objects (platform/gdi/gdi.cpp) ----------------------------------------------------------
 // Number of live GDI objects (DCs, bitmaps, fonts, pens, brushes), stock objects not counted.
 int PlatformLiveGdiObjectCount();
 
-// ---- text (platform/text.cpp) --------------------------------------------------------------
+// ---- text (platform/text/text.cpp) --------------------------------------------------------------
 // Off: every glyph is rendered afresh on each TextOutA, as a layer without a glyph cache would
 // (loaded faces and font look-ups stay cached). On by default.
 void PlatformSetGlyphCacheEnabled(bool enabled);
@@ -22,7 +22,7 @@ void PlatformSetGlyphCacheEnabled(bool enabled);
 // false: look fonts up again normally. Fonts already made are looked up again when next drawn.
 void PlatformSetFontsUnavailable(bool unavailable);
 
-// ---- windows and input (platform/backend_headless.cpp) -------------------------------------
+// ---- windows and input (platform/backend/headless.cpp) -------------------------------------
 // With the headless backend windows open without a display; tests give input as a user would
 // and read what was put on screen. Input goes to the newest open window and reaches the queue
 // at the next PeekMessage or GetMessage, as native events do.

@@ -1,10 +1,10 @@
-// platform/backend.h -- between the window/message services and a window backend (SDL or headless)
+// platform/backend/backend.h -- between the window/message services and a window backend (SDL, web or headless)
 //
 // Internal to platform/. A backend owns the native side of a window: it opens it at a client
 // size, sets its title, shows or minimizes it, puts a finished picture on screen, and turns
 // native events into Win32 input messages through the Queue* functions below, which the message
-// service (messages.cpp) implements. Exactly one backend is linked into a program:
-// backend_sdl.cpp for the game, backend_headless.cpp for tests.
+// service (user/messages.cpp) implements. Exactly one backend is linked into a program:
+// sdl.cpp for the desktop game, web.cpp for the page, headless.cpp for tests.
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"

@@ -1,4 +1,4 @@
-// platform/backend_sdl.cpp -- the window backend on SDL2: one fixed-size window, its events, its picture
+// platform/backend/sdl.cpp -- the window backend on SDL2: one fixed-size window, its events, its picture
 //
 // The picture goes to the window surface (SDL_UpdateWindowSurface), which never waits for the
 // vertical retrace. The mouse is never captured, so motion is reported only while the pointer

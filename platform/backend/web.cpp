@@ -1,4 +1,4 @@
-// platform/backend_web.cpp -- the window backend in a web page: the canvas, its DOM events, its picture
+// platform/backend/web.cpp -- the window backend in a web page: the canvas, its DOM events, its picture
 //
 // The one window is the page's <canvas id="canvas">, 640 x 480 in its own pixels; the page may
 // show it larger, by whole factors. DOM events arrive only while the program has yielded to the

@@ -1,4 +1,4 @@
-// platform/gdi.cpp -- the GDI object table, stock objects, DCs, DIB sections, pens and brushes
+// platform/gdi/gdi.cpp -- the GDI object table, stock objects, DCs, DIB sections, pens and brushes
 //
 // Every handle is an index into one table plus a generation count and a tag, so a deleted,
 // stale or foreign handle is recognised and refused rather than dereferenced. Objects that

@@ -1,4 +1,4 @@
-// platform/gdi_draw.cpp -- BitBlt and Rectangle on 24-bit surfaces (DIB sections, the window buffer)
+// platform/gdi/gdi_draw.cpp -- BitBlt and Rectangle on 24-bit surfaces (DIB sections, the window buffer)
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>

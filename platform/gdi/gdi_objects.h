@@ -1,4 +1,4 @@
-// platform/gdi_objects.h -- the layer's own GDI object table: DCs, bitmaps, fonts, pens, brushes
+// platform/gdi/gdi_objects.h -- the layer's own GDI object table: DCs, bitmaps, fonts, pens, brushes
 //
 // Internal to platform/. Every GDI handle the layer hands out is an index into one table with
 // a generation count, so a wrong, deleted or stale handle is recognised and refused instead

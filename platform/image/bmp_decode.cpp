@@ -1,4 +1,4 @@
-// platform/bmp_decode.cpp -- the .bmp decoder behind LoadImageA: headers, palettes, bit fields, RLE
+// platform/image/bmp_decode.cpp -- the .bmp decoder behind LoadImageA: headers, palettes, bit fields, RLE
 //
 // Written out in full rather than handed to SDL_LoadBMP_RW. Checked against the public BMP
 // suite, SDL 2.26 misreads 5 of its 27 good files (all four 16-bit ones come out with other

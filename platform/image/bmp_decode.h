@@ -1,4 +1,4 @@
-// platform/bmp_decode.h -- Windows bitmap file bytes to 24-bit bottom-up DIB pixels
+// platform/image/bmp_decode.h -- Windows bitmap file bytes to 24-bit bottom-up DIB pixels
 //
 // A pure function over a byte buffer: no files, no GDI, no SDL, so that it can be unit-tested
 // and fuzzed on its own. LoadImageA (platform/image_load.cpp) wraps its result as a DIB section.

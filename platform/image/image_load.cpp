@@ -1,4 +1,4 @@
-// platform/image_load.cpp -- LoadImageA: the stock icon and cursor, and .bmp files as DIB sections
+// platform/image/image_load.cpp -- LoadImageA: the stock icon and cursor, and .bmp files as DIB sections
 #include "platform/image/bmp_decode.h"
 #include "platform/text/codepage.h"
 #include "platform/gdi/gdi_objects.h"

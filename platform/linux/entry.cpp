@@ -1,4 +1,4 @@
-// platform/entry.cpp -- the process entry point: the layer's options, then main hands over to WinMain
+// platform/linux/entry.cpp -- the process entry point: the layer's options, then main hands over to WinMain
 #include "platform/linux/options.h"
 #include "platform/win32.h"
 

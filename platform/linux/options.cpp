@@ -1,4 +1,4 @@
-// platform/options.cpp -- the command line, the --help text and the choice of the window scale
+// platform/linux/options.cpp -- the command line, the --help text and the choice of the window scale
 
 #include "platform/linux/options.h"
 

@@ -1,4 +1,4 @@
-// platform/directory.cpp -- GetCurrentDirectoryA: the working directory in code page 932
+// platform/system/directory.cpp -- GetCurrentDirectoryA: the working directory in code page 932
 
 #include "platform/win32.h"
 

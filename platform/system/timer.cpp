@@ -1,4 +1,4 @@
-// platform/timer.cpp -- timeGetTime and the timer resolution calls on the monotonic clock
+// platform/system/timer.cpp -- timeGetTime and the timer resolution calls on the monotonic clock
 
 #include "platform/testing.h"
 #include "platform/system/timer_slack.h"

@@ -1,4 +1,4 @@
-// platform/timer_slack.h -- how late the thread's short sleeps may end, while fine timing is asked for
+// platform/system/timer_slack.h -- how late the thread's short sleeps may end, while fine timing is asked for
 //
 // Internal to platform/: timer.cpp lowers the slack from the first outstanding timeBeginPeriod to
 // the release of the last. timer_slack.cpp does it on Linux; the page has no such setting

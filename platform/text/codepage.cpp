@@ -1,4 +1,4 @@
-// platform/codepage.cpp -- code page 932 decoding as Windows converts it, on iconv's table
+// platform/text/codepage.cpp -- code page 932 decoding as Windows converts it, on iconv's table
 //
 // Windows reads code page 932 one character at a time: a lead byte (0x81-0x9F, 0xE0-0xFC) and
 // whatever byte follows it form one character, any other byte is a character of its own. A

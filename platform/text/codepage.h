@@ -1,4 +1,4 @@
-// platform/codepage.h -- code page 932 (Shift-JIS) to Unicode, for window titles and text output
+// platform/text/codepage.h -- code page 932 (Shift-JIS) to Unicode, for window titles and text output
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// platform/font_faces.cpp -- face names: the Windows Japanese faces' substitutes and the lookup cache
+// platform/text/font_faces.cpp -- face names: the Windows Japanese faces' substitutes and the lookup cache
 //
 // Shared by every build of the layer; where a substitute's file is found is the business of
 // font_lookup.cpp (fontconfig) or web/font_lookup.cpp (the fonts packed into the page).

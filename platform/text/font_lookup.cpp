@@ -1,4 +1,4 @@
-// platform/font_lookup.cpp -- face names to font files through fontconfig
+// platform/text/font_lookup.cpp -- face names to font files through fontconfig
 #include "platform/text/font_lookup.h"
 
 #include "platform/text/codepage.h"

@@ -1,4 +1,4 @@
-// platform/font_lookup.h -- which font file stands behind a face name
+// platform/text/font_lookup.h -- which font file stands behind a face name
 //
 // Internal to platform/. Face names arrive as code page 932 bytes, as CreateFontA takes them.
 #pragma once

@@ -1,4 +1,4 @@
-// platform/glyph_cache.cpp -- FreeType faces kept loaded, glyph levels cached per size
+// platform/text/glyph_cache.cpp -- FreeType faces kept loaded, glyph levels cached per size
 #include "platform/text/glyph_cache.h"
 
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-// platform/glyph_cache.h -- loaded FreeType faces and their rendered glyphs
+// platform/text/glyph_cache.h -- loaded FreeType faces and their rendered glyphs
 //
 // Internal to platform/. The game makes a new font for nearly every line of every frame, so
 // faces stay loaded for the whole run and each glyph is rendered once per face, size, style

@@ -1,4 +1,4 @@
-// platform/text.cpp -- CreateFontA and TextOutA on FreeType
+// platform/text/text.cpp -- CreateFontA and TextOutA on FreeType
 //
 // A font handle only records what CreateFontA was asked for; the face file, the em in pixels,
 // the cell height and the ascent are worked out the first time the font is drawn with, and

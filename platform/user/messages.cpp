@@ -1,4 +1,4 @@
-// platform/messages.cpp -- the thread's message queue, dispatching, and the retrieved key state
+// platform/user/messages.cpp -- the thread's message queue, dispatching, and the retrieved key state
 //
 // One thread, one queue, in the order GetMessage documents: posted messages first in, first out;
 // then WM_QUIT once PostQuitMessage was called and no posted message waits; then input messages

@@ -1,4 +1,4 @@
-// platform/window.cpp -- window classes, windows, their screen image and painting
+// platform/user/window.cpp -- window classes, windows, their screen image and painting
 //
 // A window is a slot in a small table; its handle carries the slot and a generation count, so a
 // destroyed or made-up handle is refused rather than followed. Each window owns a top-down
