@@ -15,32 +15,6 @@ std::string ToString(const Rgb& colour) {
     return out.str();
 }
 
-void ResetProgram() {
-    gameState = INITIAL_GAME_STATE;
-    keysPressed = 0;
-    keysNow = 0;
-    keysBefore = 0;
-    pressedSinceSample = 0;
-    mouseX = 0;
-    mouseY = 0;
-    for (Canvas& canvas : canvases) {
-        canvas.Release();
-        canvas.MoveTo(0, 0);
-        canvas.blendMode = 0;
-        canvas.alpha = 0;
-    }
-    canvases[BACK_BUFFER].Create(SCREEN_WIDTH, SCREEN_HEIGHT);
-    currentCanvas = BACK_BUFFER;
-}
-
-int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys) {
-    keysBefore = keysNow;
-    keysNow = (down ? INPUT_LBUTTON : 0) | otherKeys;
-    mouseX = x;
-    mouseY = y;
-    return GameFrame();
-}
-
 int Step(const FrameInput& input) {
     return Step(input.x, input.y, input.down);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "frame_driver.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
@@ -38,12 +39,7 @@ inline bool IsWhite(const Rgb& c) { return c == WHITE; }
 
 std::string ToString(const Rgb& colour);
 
-// Puts the program into its state before the first frame: game state, input, and the canvas
-// table with only the back buffer created at the client size (as window creation leaves it).
-void ResetProgram();
-
-// Runs one frame with this input and returns GameFrame's result.
-int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys = 0);
+// ResetProgram and Step(x, y, down, otherKeys): frame_driver.h.
 int Step(const FrameInput& input);
 // Runs the frames in order; returns the last result.
 int Replay(const std::vector<FrameInput>& frames);
