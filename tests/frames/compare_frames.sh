@@ -53,6 +53,8 @@ web)
     command -v node >/dev/null || fail "node is not installed" ;;
 wine)
     command -v wine >/dev/null || skip "wine is not installed"
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || command -v x86_64-w64-mingw32-g++ >/dev/null ||
+        skip "no MinGW-w64 cross compiler (package g++-mingw-w64-x86-64-posix)"
     command -v Xvfb >/dev/null || skip "Xvfb is not installed"
     [ -f "$other/CMakeCache.txt" ] || fail "no configured Windows build in $other"
     cmake --build "$other" --target frame_replay >"$work/wine-build.log" 2>&1 ||

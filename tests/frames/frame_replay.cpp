@@ -76,6 +76,7 @@ std::string AddCommand(const std::string& command, std::istringstream& in, int l
     if (command == "move" || command == "press") {
         auto x = Number(in, -1000, 2000), y = Number(in, -1000, 2000);
         if (!x || !y) return "expected: " + command + " X Y [FRAMES]";
+        in >> std::ws;
         auto count = in.eof() ? std::optional<int>(1) : Number(in, 1, 100000);
         if (!count) return "FRAMES must be 1 to 100000";
         put(*x, *y, command == "press", *count);
