@@ -32,6 +32,8 @@
 #include <emscripten.h>
 #endif
 
+using game_test::PICTURE_NAMES;
+
 namespace {
 
 // One frame of input, or the end of the script: run on until the game asks to close.
@@ -48,8 +50,6 @@ struct Script {
     std::vector<Frame> frames;
     std::string error;          // empty when the script was read
 };
-
-const char* const PICTURE_NAMES[PICTURES_PER_STAGE] = {"left", "centre", "right"};
 
 int PictureIndex(const std::string& name) {
     for (int i = 0; i < PICTURES_PER_STAGE; ++i)

@@ -6,7 +6,13 @@
 
 #include <cstdint>
 
+#include "game/stage_table.h"
+
 namespace game_test {
+
+// The pictures of a stage by name, in display order, as the SVG sources' hit-box ids and the
+// replay script name them.
+constexpr const char* PICTURE_NAMES[PICTURES_PER_STAGE] = {"left", "centre", "right"};
 
 // Puts the program into its state before the first frame: game state, input, and the canvas
 // table with only the back buffer created at the client size (as window creation leaves it).

@@ -22,8 +22,6 @@ using namespace game_test;
 
 namespace {
 
-const char* const PICTURE_NAMES[PICTURES_PER_STAGE] = {"left", "centre", "right"};
-
 // The boxes of one stage, in the table's form, by difference and picture.
 using StageBoxes = std::array<std::array<HitBox, PICTURES_PER_STAGE>, DIFFERENCES_PER_STAGE>;
 
