@@ -63,7 +63,8 @@ nubirateo_sources(WEB_HEADERS
   platform/win32.h platform/testing.h platform/backend/backend.h platform/user/window_table.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h
   platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
-  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h)
+  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
+  tests/lib/program_reset.h)
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})
 add_custom_target(cp932_headers DEPENDS ${HEADER_COPIES})
 
@@ -174,11 +175,11 @@ target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCI
 # ---- the frame replay under node (tests/frames/): the page's fonts packed in, the host's files
 # mounted at /host; no Asyncify, since it calls GameFrame itself and never waits for messages
 cp932_copies(REPLAY_COPIES ${CMAKE_SOURCE_DIR}/tests/frames/frame_replay.cpp
-             ${CMAKE_SOURCE_DIR}/tests/unit/game/frame_driver.cpp ${CMAKE_SOURCE_DIR}/tests/unit/game/frame_driver.h
+             ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp ${CMAKE_SOURCE_DIR}/tests/lib/picture_names.h
              ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
 add_executable(frame_replay ${REPLAY_COPIES})
 add_dependencies(frame_replay cp932_headers page)   # page: the cut fonts exist before the link
-target_include_directories(frame_replay PRIVATE ${CP932_TREE} ${CP932_TREE}/tests)
+target_include_directories(frame_replay PRIVATE ${CP932_TREE})
 target_link_libraries(frame_replay PRIVATE game shell canvas platform_core)
 target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
                     -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1

@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
-#include "unit/game/frame_driver.h"
+#include "tests/lib/picture_names.h"
+#include "tests/lib/program_reset.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
-
-using game_test::PICTURE_NAMES;
 
 namespace {
 
@@ -175,10 +175,20 @@ bool WriteShown(const std::string& path) {
     return bool(out);
 }
 
+// Runs one frame with this input, fed as PollInput feeds it: keysBefore takes the last sample,
+// so that the game computes its own new presses.
+int Step(const Frame& input) {
+    keysBefore = keysNow;
+    keysNow = input.down ? INPUT_LBUTTON : 0;
+    mouseX = input.x;
+    mouseY = input.y;
+    return GameFrame();
+}
+
 // Runs one frame, prints its line and writes it when it is the one asked for. Returns
 // GameFrame's result.
 int RunFrame(const Frame& input, int number, int dumpFrame, const std::string& dumpPath, bool& dumpFailed) {
-    int result = game_test::Step(input.x, input.y, input.down);
+    int result = Step(input);
     GdiFlush();   // GDI may batch drawing; the DIB memory is read only after it has landed
     std::printf("%d %016llx mode=%d stage=%d\n", number, static_cast<unsigned long long>(HashShown()),
                 int(gameState.mode), int(gameState.stage));
@@ -224,7 +234,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(HostPath(argv[2]), error);
     if (error) return Fail(std::string("cannot change to ") + argv[2] + ": " + error.message());
 
-    game_test::ResetProgram();
+    ResetProgram();
     bool dumpFailed = false;
     int number = 0;
     for (const Frame& input : script.frames) {

@@ -15,6 +15,14 @@ std::string ToString(const Rgb& colour) {
     return out.str();
 }
 
+int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys) {
+    keysBefore = keysNow;
+    keysNow = (down ? INPUT_LBUTTON : 0) | otherKeys;
+    mouseX = x;
+    mouseY = y;
+    return GameFrame();
+}
+
 int Step(const FrameInput& input) {
     return Step(input.x, input.y, input.down);
 }

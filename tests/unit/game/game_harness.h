@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "frame_driver.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
+#include "tests/lib/program_reset.h"
 
 namespace game_test {
 
@@ -39,7 +39,11 @@ inline bool IsWhite(const Rgb& c) { return c == WHITE; }
 
 std::string ToString(const Rgb& colour);
 
-// ResetProgram and Step(x, y, down, otherKeys): frame_driver.h.
+// ResetProgram() (tests/lib/program_reset.h) puts the program into its state before the first
+// frame.
+
+// Runs one frame with this input and returns GameFrame's result.
+int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys = 0);
 int Step(const FrameInput& input);
 // Runs the frames in order; returns the last result.
 int Replay(const std::vector<FrameInput>& frames);

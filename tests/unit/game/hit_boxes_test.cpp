@@ -8,6 +8,7 @@
 // inside each of the four edges must find the difference, one pixel outside must not (every
 // bound is exclusive).
 #include "game_harness.h"
+#include "tests/lib/picture_names.h"
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>

@@ -1,12 +1,9 @@
-// tests/unit/game/frame_driver.cpp -- the program's reset and one frame of input, for tests on any build
-#include "frame_driver.h"
+// tests/lib/program_reset.cpp -- the program's state before its first frame, for tests and benchmarks
+#include "tests/lib/program_reset.h"
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
-
-namespace game_test {
 
 void ResetProgram() {
     gameState = INITIAL_GAME_STATE;
@@ -16,6 +13,8 @@ void ResetProgram() {
     pressedSinceSample = 0;
     mouseX = 0;
     mouseY = 0;
+    wheelAccum = 0;
+    wheelDelta = 0;
     for (Canvas& canvas : canvases) {
         canvas.Release();
         canvas.MoveTo(0, 0);
@@ -25,13 +24,3 @@ void ResetProgram() {
     canvases[BACK_BUFFER].Create(SCREEN_WIDTH, SCREEN_HEIGHT);
     currentCanvas = BACK_BUFFER;
 }
-
-int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys) {
-    keysBefore = keysNow;
-    keysNow = (down ? INPUT_LBUTTON : 0) | otherKeys;
-    mouseX = x;
-    mouseY = y;
-    return GameFrame();
-}
-
-}  // namespace game_test
