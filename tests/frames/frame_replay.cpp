@@ -16,6 +16,7 @@
 // script ran to its end, 1 with a message on standard error otherwise.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
     Script script = ReadScript(HostPath(argv[1]));
     if (!script.error.empty()) return Fail(script.error);
     int dumpFrame = argc == 5 ? std::atoi(argv[3]) : 0;
+    if (argc == 5 && dumpFrame < 1) return Fail(std::string("FRAME must be a frame number, not '") + argv[3] + "'");
     std::string dumpPath = argc == 5 ? std::filesystem::absolute(HostPath(argv[4])).string() : "";
 
     std::error_code error;
@@ -252,6 +254,9 @@ int main(int argc, char** argv) {
             if (RunFrame(input, ++number, dumpFrame, dumpPath, dumpFailed) != 0) {
                 std::printf("closed %d\n", number);
                 if (dumpFailed) return Fail("cannot write " + dumpPath);
+                if (dumpFrame > number)
+                    return Fail("no frame " + std::to_string(dumpFrame) + " to write: the game closed after frame " +
+                                std::to_string(number));
                 return 0;
             }
         }

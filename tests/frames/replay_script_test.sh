@@ -2,6 +2,7 @@
 # tests/frames/replay_script_test.sh -- the replay refuses a script it cannot follow, naming the line
 #
 # usage: replay_script_test.sh REPLAY ASSETS_DIR WORK_DIR
+# (also: a frame to write that is no number or never drawn)
 # A command the replay skipped or misread would quietly shorten the playthrough that every build
 # is compared on, so each bad script must end the replay with exit 1 and say what is wrong where.
 set -uo pipefail
@@ -36,3 +37,13 @@ done
 "$replay" "$work/missing.script" "$assets" >/dev/null 2>"$work/stderr.txt" && fail "a missing script was replayed"
 grep -q "cannot read" "$work/stderr.txt" || fail "a missing script: $(cat "$work/stderr.txt")"
 echo "ok: a missing script"
+
+# A frame to write that is no frame number, or that the game never reached.
+printf 'move 0 0\nclose-within 2000\n' >"$work/good.script"
+for args in "x|FRAME must be a frame number, not 'x'" "99999|no frame 99999 to write: the game closed after frame"; do
+    frame=${args%%|*} want=${args#*|}
+    "$replay" "$work/good.script" "$assets" "$frame" "$work/frame.ppm" >/dev/null 2>"$work/stderr.txt" &&
+        fail "frame '$frame' to write: the replay passed"
+    grep -qF "$want" "$work/stderr.txt" || fail "frame '$frame' to write: says '$(cat "$work/stderr.txt")', expected '$want'"
+    echo "ok: frame '$frame' to write"
+done
