@@ -39,10 +39,9 @@ grep -q "cannot read" "$work/stderr.txt" || fail "a missing script: $(cat "$work
 echo "ok: a missing script"
 
 # A frame to write that is no frame number, or that the game never reached.
-printf 'move 0 0\nclose-within 2000\n' >"$work/good.script"
 for args in "x|FRAME must be a frame number, not 'x'" "99999|no frame 99999 to write: the game closed after frame"; do
     frame=${args%%|*} want=${args#*|}
-    "$replay" "$work/good.script" "$assets" "$frame" "$work/frame.ppm" >/dev/null 2>"$work/stderr.txt" &&
+    "$replay" "$(dirname "$0")/playthrough.script" "$assets" "$frame" "$work/frame.ppm" >/dev/null 2>"$work/stderr.txt" &&
         fail "frame '$frame' to write: the replay passed"
     grep -qF "$want" "$work/stderr.txt" || fail "frame '$frame' to write: says '$(cat "$work/stderr.txt")', expected '$want'"
     echo "ok: frame '$frame' to write"
