@@ -70,7 +70,7 @@ native)
     WIN=$(x11_wait_window) || fail "no game window"
     ;;
 wine)
-    . "$here/../windows/wine_session.sh"
+    . "$here/../lib/wine_session.sh"
     wine_launch "$GAME" "$PICTURES" "${5:?wine needs a folder for its prefix}" || fail "no Wine prefix"
     WIN=$(x11_wait_window "$(basename "$GAME")" 30) || fail "no game window under Wine"
     ;;

@@ -2,7 +2,7 @@
 // back buffer at the moments that show every drawn element compared with committed references
 //
 // The references are tests/golden/<moment>.png, the left 640 x 480 of the back buffer. They are
-// written only by scripts/update-golden-frames.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
+// written only by scripts/update-references.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
 // compares pixel for pixel and, for a moment that differs, writes <moment>.actual.png and
 // <moment>.diff.png (the differing pixels in red) beside the reference.
 #include "game_harness.h"
