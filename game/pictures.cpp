@@ -8,7 +8,8 @@ namespace {
 
 constexpr int32_t WORKING_WIDTH = 2000;
 constexpr int32_t WORKING_HEIGHT = 480;
-static_assert(FIRST_PICTURE_SLOT + PICTURE_COUNT <= CANVAS_COUNT, "every picture needs a canvas slot");
+// Pictures take the slots from FIRST_PICTURE_SLOT up to, not including, the blank canvas.
+static_assert(FIRST_PICTURE_SLOT + PICTURE_COUNT <= BLANK_CANVAS, "every picture needs a canvas slot of its own");
 
 // One line on standard error when pictures are missing, since they only show as black areas:
 // how many, and the folder they were looked for in (control characters shown as '?', so a

@@ -234,7 +234,7 @@ void PlayStage(int stage, bool withPictures) {
         if (stage < STAGE_COUNT) {
             EXPECT_EQ(DumpState(), State(3, stage + 1, 3, "000", 150, 150, 500));
         } else {
-            EXPECT_EQ(DumpState(), State(4, 5, 3, "000", 150, 150, 500));
+            EXPECT_EQ(DumpState(), State(4, STAGE_COUNT, 3, "000", 150, 150, 500));
         }
     }
 }
@@ -325,7 +325,7 @@ void PlayEnding() {
         }
     }
     EXPECT_EQ(Step(300, 300, false), 1) << "frame 576 asks to close";
-    EXPECT_EQ(DumpState(), State(4, 5, 3, "000", 150, 150, 500, -1150, 26));
+    EXPECT_EQ(DumpState(), State(4, STAGE_COUNT, 3, "000", 150, 150, 500, -1150, 26));
     // Only "完" at (290, 200) is left inside the window.
     EXPECT_GT(CountScreen(290, 200, 350, 260, IsWhite), 0);
     EXPECT_EQ(CountScreen(0, 0, 640, 480, IsNotBlack), CountScreen(290, 200, 350, 260, IsNotBlack));

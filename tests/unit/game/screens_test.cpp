@@ -303,7 +303,7 @@ TEST_F(GameScreens, OnlyANewLeftPressOverABoxCounts) {
 }
 
 TEST_F(GameScreens, StageOutsideTheTableShowsOnlyTheRemainingLine) {
-    for (int stage : {0, 6, -3}) {
+    for (int stage : {0, STAGE_COUNT + 1, -3}) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         EnterStage(stage);
         Replay(Click(350, 150));
