@@ -4,10 +4,11 @@
 # The value lands in the package's control file and changelog, so a line break in it (which would
 # add fields or entries of its own) stops the configure instead.
 
-# The local machine's own name: mail to it stays on the machine that built the package, and no
-# host that does not exist is named.
+# A name under .localhost, which always means the machine itself (loopback): mail to it stays on
+# the machine that built the package, and no outside host, real or made up, is named. (Debian's
+# checks want a domain of two labels and a known top-level one, so not plain localhost.)
 set(NUBIRATEO_DEFAULT_MAINTAINER_NAME "Nubirateo local build")
-set(NUBIRATEO_DEFAULT_MAINTAINER_ADDRESS "nubirateo@localhost.localdomain")
+set(NUBIRATEO_DEFAULT_MAINTAINER_ADDRESS "nubirateo@build.localhost")
 
 function(nubirateo_check_maintainer_text what text)
   if(text MATCHES "[\r\n]")
