@@ -5,7 +5,8 @@
 # Starts the program in a throw-away X session, checks the title the window manager sees
 # ("ヌビラテオ", as UTF-8), takes a screenshot of the client area and compares it with the
 # reference pixel for pixel: every pixel must be equal, every grey level of the text included.
-# --update writes the screenshot as the new reference instead (look at it before committing).
+# --update writes the screenshot as the new reference instead (scripts/update-references.sh runs
+# it with the golden frames; look at it before committing).
 set -u
 program=$1
 reference=$2

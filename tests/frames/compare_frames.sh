@@ -61,7 +61,7 @@ wine)
         { tail -30 "$work/wine-build.log" >&2; fail "cannot build the Windows replay in $other"; }
     windows_exe=$other/frame_replay.exe
     . "$root/tests/lib/x11_session.sh"
-    . "$root/tests/windows/wine_session.sh"
+    . "$root/tests/lib/wine_session.sh"
     trap 'wine_stop; x11_cleanup' EXIT
     x11_start || fail "no X display for Wine"
     wine_prepare "$work/wine-prefix" || fail "cannot prepare the Wine prefix in $work/wine-prefix" ;;

@@ -131,9 +131,7 @@ void WriteFixtureBmp(const std::filesystem::path& file, int slot, int32_t width,
 }
 
 std::string PictureFile(int slot) {
-    static const char letters[] = {'c', 'l', 'r'};
-    int index = slot - 1;
-    return std::to_string(index / 3 + 1) + "-" + letters[index % 3] + ".bmp";
+    return PictureFileOfSlot(slot).text;
 }
 
 TemporaryWorkingDirectory::TemporaryWorkingDirectory() {
@@ -159,7 +157,7 @@ int32_t FixtureHeight(int slot) {
 }
 
 void WriteAllFixtures() {
-    for (int slot = 1; slot <= 15; ++slot)
+    for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot)
         WriteFixtureBmp(PictureFile(slot), slot, FixtureWidth(slot), FixtureHeight(slot));
 }
 

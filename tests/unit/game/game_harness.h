@@ -75,7 +75,7 @@ Rgb FixtureColour(int slot, int32_t x, int32_t y);
 // Writes a 24-bit bottom-up .bmp of the given size with the fixture colours of `slot`.
 void WriteFixtureBmp(const std::filesystem::path& file, int slot, int32_t width, int32_t height);
 
-// File name of picture slot 1 .. 15 ("1-c.bmp" .. "5-r.bmp").
+// File name of a picture slot (the game's own naming: "1-c.bmp" for the first).
 std::string PictureFile(int slot);
 
 // A fresh empty folder that is the working directory for the life of this object.
@@ -94,7 +94,7 @@ private:
 // slot 3 smaller, to show that play takes the top-left 190 x 190 of whatever size there is.
 int32_t FixtureWidth(int slot);
 int32_t FixtureHeight(int slot);
-// Writes all fifteen fixtures into the working directory.
+// Writes a fixture for every picture slot into the working directory.
 void WriteAllFixtures();
 
 }  // namespace game_test
