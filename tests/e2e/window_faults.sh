@@ -12,7 +12,10 @@
 #                reported where it was pressed, and two taps at once are two presses
 #   lost_map     under a window manager that drops the first map request (WINDOW_MANAGER,
 #                tests/e2e/late_window_manager.cpp) the window still shows, and Escape ends it
+# With WINE_DIR set, PROGRAM is the Windows build, run under Wine in the prefix in WINE_DIR
+# (focus_click, and quick_tap without the layer's part).
 set -u
+wine_dir=${WINE_DIR:-}
 program=$1
 pictures=$2
 case_name=$3
@@ -30,8 +33,13 @@ start() {
     shift
     while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
     [ $# -gt 0 ] && shift
-    (cd "$pictures" && exec env "${envs[@]}" "$prog" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
-    GAME_PID=$!
+    if [ -n "$wine_dir" ] && [ "$prog" = "$program" ]; then
+        . "$here/../windows/wine_session.sh"   # (it keeps its own WINE_DIR)
+        wine_launch "$prog" "$pictures" "$wine_dir" || fail "no Wine prefix"
+    else
+        (cd "$pictures" && exec env "${envs[@]}" "$prog" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
+        GAME_PID=$!
+    fi
     window=$(x11_wait_window "$(basename "$prog")") || fail "the window did not appear"
     sleep 0.3
 }
@@ -111,6 +119,7 @@ quick_tap)
         x11_click "$window" 100 100
         wait_screen title || fail "round $round: a click on the rules page did not bring the title back"
     done
+    [ -n "$wine_dir" ] && { echo "PASS: $case_name"; exit 0; }
     x11_cleanup
     # The layer's view: a tap moved off in the same way, then two taps at once in one place.
     x11_start || fail "no X session"

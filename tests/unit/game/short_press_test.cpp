@@ -122,7 +122,9 @@ TEST_P(QuickTaps, CountWhereTheyWereMadeAndEachOnce) {
         PlatformInjectMouseMove(c.steps[frame].after.x, c.steps[frame].after.y);
         Frame();
         EXPECT_EQ(gameState.mode, c.frames[frame].mode) << DumpState();
-        if (c.frames[frame].mode == MODE_PLAY) EXPECT_EQ(gameState.remaining, c.frames[frame].remaining) << DumpState();
+        if (c.frames[frame].mode == MODE_PLAY) {
+            EXPECT_EQ(gameState.remaining, c.frames[frame].remaining) << DumpState();
+        }
     }
 }
 
