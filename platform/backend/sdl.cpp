@@ -581,8 +581,14 @@ void platform::BackendShow(NativeWindow* native, BackendShowState state) {
     native->shown.clear();
     switch (state) {
     case BackendShowState::Hidden:
-        native->mapPending = false;
-        SDL_HideWindow(native->window);  // an unmap is never redirected: its wait ends
+        if (native->mapPending) {
+            // Never mapped, so SDL still takes it for hidden: the request still standing is withdrawn.
+            native->mapPending = false;
+            XWithdrawWindow(x11Display, native->x11Window, DefaultScreen(x11Display));
+            XFlush(x11Display);
+        } else {
+            SDL_HideWindow(native->window);  // an unmap is never redirected: its wait ends
+        }
         break;
     case BackendShowState::Normal:
         ShowNormal(*native);
