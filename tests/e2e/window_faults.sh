@@ -5,8 +5,9 @@
 # Usage: window_faults.sh PROGRAM PICTURE_DIR CASE [PROBE] [WINDOW_MANAGER], CASE one of
 #   focus_click  with another window focused under openbox, a click on ルール both activates the
 #                game and opens the rules page, every time
-#   placement    on screens of several sizes, with and without openbox, a scaled window is
-#                centred in the screen, or has its top-left corner on it when it is larger
+#   placement    on screens of several sizes, with and without openbox and a panel, a scaled
+#                window is centred in the room the panel leaves, or has its top-left corner
+#                there when it is larger
 #   quick_tap    a tap on ルール whose pointer moves off before the release opens the rules page;
 #                read from the layer too (PROBE, tests/e2e/input_probe.cpp): such a tap is
 #                reported where it was pressed, and two taps at once are two presses
@@ -83,27 +84,38 @@ focus_click)
     done
     ;;
 placement)
-    # SCREEN WM ENV/ARGS... : the client area is expected centred, or at 0 along a side where the
-    # window is larger than the screen.
-    while read -r screen wm size settings; do
+    # SCREEN WM PANEL SIZE ENV/ARGS...: with a panel PANEL px high along the top (a window whose
+    # strut openbox leaves free), the client area is expected centred in the rest of the screen,
+    # or at its top or left edge along a side where the window is larger.
+    while read -r screen wm panel size settings; do
         x11_start "$screen" "$wm" || fail "no X session"
+        read -r sw sh <<<"${screen/x/ }"
+        if [ "$panel" -gt 0 ]; then
+            xmessage -geometry "${sw}x$panel+0+0" panel >/dev/null 2>&1 &
+            X11_PIDS+=("$!")
+            bar=$(x11_wait_window Xmessage 10) || fail "the panel did not appear"
+            xprop -id "$bar" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, $panel, 0"
+            sleep 0.3
+        fi
         start "$program" $settings
         got=$(client_geometry)
-        read -r sw sh <<<"${screen/x/ }"
         read -r w h <<<"${size/x/ }"
-        x=$(( w < sw ? (sw - w) / 2 : 0 )) y=$(( h < sh ? (sh - h) / 2 : 0 ))
+        uh=$((sh - panel))
+        x=$(( w < sw ? (sw - w) / 2 : 0 )) y=$(( panel + (h < uh ? (uh - h) / 2 : 0) ))
         [ "$got" = "$size+$x+$y" ] ||
-            fail "on $screen ($wm) with $settings the window is $got, expected $size+$x+$y"
+            fail "on $screen ($wm, panel $panel) with $settings the window is $got, expected $size+$x+$y"
         x11_cleanup
+        GAME_PID=
     done <<'EOF_CASES'
-1920x1080 openbox 1280x960 GDK_SCALE=2 --
-1920x1080 nowm 1280x960 GDK_SCALE=2 --
-1600x1200 openbox 1280x960 -- --scale 2
-1600x1200 nowm 1280x960 -- --scale 2
-2560x1440 openbox 1920x1440 -- --scale 3
-2560x1440 nowm 1920x1440 -- --scale 3
-1024x768 openbox 640x480 --
-1024x768 openbox 1280x960 -- --scale 2
+1920x1080 openbox 0 1280x960 GDK_SCALE=2 --
+1920x1080 nowm 0 1280x960 GDK_SCALE=2 --
+1920x1080 openbox 100 1280x960 GDK_SCALE=2 --
+1600x1200 openbox 0 1280x960 -- --scale 2
+1600x1200 nowm 0 1280x960 -- --scale 2
+2560x1440 openbox 0 1920x1440 -- --scale 3
+2560x1440 nowm 0 1920x1440 -- --scale 3
+1024x768 openbox 0 640x480 --
+1024x768 openbox 0 1280x960 -- --scale 2
 EOF_CASES
     ;;
 quick_tap)
