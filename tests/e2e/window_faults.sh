@@ -35,7 +35,7 @@ start() {
     while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     if [ -n "$wine_dir" ] && [ "$prog" = "$program" ]; then
-        . "$here/../windows/wine_session.sh"   # (it keeps its own WINE_DIR)
+        . "$here/../lib/wine_session.sh"   # (it keeps its own WINE_DIR)
         wine_launch "$prog" "$pictures" "$wine_dir" || fail "no Wine prefix"
     else
         (cd "$pictures" && exec env "${envs[@]}" "$prog" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &

@@ -4,6 +4,7 @@
 #include "game_harness.h"
 
 #include "platform/testing.h"
+#include "tests/lib/stage_points.h"
 
 #include <string>
 #include <vector>
@@ -128,9 +129,9 @@ TEST_P(QuickTaps, CountWhereTheyWereMadeAndEachOnce) {
     }
 }
 
-// Stage 1's first two differences, inside their left-picture boxes, and a place off both.
-constexpr int DIFF1_X = 160, DIFF1_Y = 165;
-constexpr int DIFF2_X = 100, DIFF2_Y = 215;
+// Stage 1's first two differences, and a place in its left picture off every difference.
+const stage_points::Point DIFF1 = stage_points::ClickPoint(0, 0);
+const stage_points::Point DIFF2 = stage_points::ClickPoint(0, 1);
 constexpr int PICTURE_X = 60, PICTURE_Y = 150;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"rules_twice_in_a_frame", false,
                   {{{{RULES_X, RULES_Y}, {RULES_X, RULES_Y}}, {RULES_X, RULES_Y}}, {{}, {RULES_X, RULES_Y}}, {{}, {RULES_X, RULES_Y}}},
                   {{MODE_RULES, 0}, {MODE_TITLE, 0}, {MODE_TITLE, 0}}},
-        QuickCase{"difference_then_off_it", true, {{{{DIFF1_X, DIFF1_Y}}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}},
+        QuickCase{"difference_then_off_it", true, {{{{DIFF1.x, DIFF1.y}}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}},
                   {{MODE_PLAY, 2}, {MODE_PLAY, 2}}},
         QuickCase{"two_differences_in_a_frame", true,
-                  {{{{DIFF1_X, DIFF1_Y}, {DIFF2_X, DIFF2_Y}}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}},
+                  {{{{DIFF1.x, DIFF1.y}, {DIFF2.x, DIFF2.y}}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}, {{}, {PICTURE_X, PICTURE_Y}}},
                   {{MODE_PLAY, 2}, {MODE_PLAY, 1}, {MODE_PLAY, 1}}}),
     [](const ::testing::TestParamInfo<QuickCase>& info) { return std::string(info.param.name); });
 
