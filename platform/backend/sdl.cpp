@@ -70,6 +70,17 @@ struct HeldMove {
 };
 HeldMove heldMove;
 
+// Whether a Wayland display's socket can be named at all: WAYLAND_DISPLAY is its path, or its
+// name inside XDG_RUNTIME_DIR, which must then be an absolute path. Otherwise the connection
+// cannot succeed, and libwayland would say so on standard error in a line of its own, before
+// the program's own one.
+bool WaylandSocketNamed(const char* wayland) {
+    if (wayland == nullptr || wayland[0] == '\0') return false;
+    if (wayland[0] == '/') return true;
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtimeDir != nullptr && runtimeDir[0] == '/';
+}
+
 bool StartVideo() {
     if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -93,7 +104,7 @@ bool StartVideo() {
     const char* candidates[2];
     int count = 0;
     if (display && display[0]) candidates[count++] = "x11";
-    if (wayland && wayland[0]) candidates[count++] = "wayland";
+    if (WaylandSocketNamed(wayland)) candidates[count++] = "wayland";
     for (int i = 0; i < count && !videoStarted; ++i) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
         videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

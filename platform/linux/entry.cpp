@@ -2,14 +2,38 @@
 #include "platform/linux/options.h"
 #include "platform/win32.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-// Called by the C runtime. Reads the layer's own options first (--help, a bad value: the
-// program ends here, before any window), then passes WinMain what Windows would: the module
-// handle, no previous instance, the command line after the program's name, and SW_SHOWDEFAULT.
+namespace {
+
+// A program started with standard input, output or error closed would hand that number to the
+// next file it opens: the display connection, say, into which a line meant for standard error
+// would then be written. Each of the three that is closed is opened on /dev/null, in order, so
+// that every later open gets a number above 2. Standard input only reads, the other two only
+// write, as they would from a terminal.
+void OpenClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // open takes the lowest free number, which is fd; anything else is closed again.
+        if (opened >= 0 && opened != fd) close(opened);
+    }
+}
+
+}  // namespace
+
+// Called by the C runtime. Opens standard input, output and error where they are closed, reads
+// the layer's own options (--help, a bad value: the program ends here, before any window), then
+// passes WinMain what Windows would: the module handle, no previous instance, the command line
+// after the program's name, and SW_SHOWDEFAULT.
 int main(int argc, char** argv) {
+    OpenClosedStandardDescriptors();
     platform::StartOptions options = platform::ParseStartOptions(argc, argv, std::getenv("NUBIRATEO_SCALE"));
     switch (options.action) {
     case platform::StartOptions::Action::Help:
