@@ -28,11 +28,11 @@ int StartUpFailure(const char* what) {
 }  // namespace
 
 // Called by the layer's entry point. Returns the process exit code: 0 after any close, 1 when
-// the window could not be set up or the message queue failed.
+// the window could not be set up, the message queue failed or the game cannot run.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/, int showCommand) {
     if (RegisterGameClass(instance) == 0) return StartUpFailure("cannot register the window class");
     if (!CreateGameWindow(instance, showCommand)) {
-        return StartUpFailure("cannot open the game window (is a display available?)");
+        return StartUpFailure(windowFailure ? windowFailure : "cannot open the game window (is a display available?)");
     }
 
     bool framePending = true;
@@ -59,7 +59,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*c
 
         if (framePending) {
             PollInput();
-            if (GameFrame() != 0) SendMessage(mainWindow, WM_CLOSE, 0, 0);
+            int ended = GameFrame();
+            if (ended == GAME_CANNOT_RUN) {
+                // The game has said why on standard error.
+                DestroyWindow(mainWindow);
+                timeEndPeriod(1);
+                return 1;
+            }
+            if (ended != 0) SendMessage(mainWindow, WM_CLOSE, 0, 0);
             framePending = false;
         }
 

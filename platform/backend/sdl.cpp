@@ -22,7 +22,10 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 struct platform::NativeWindow {
@@ -383,11 +386,19 @@ void CopyInto32(const platform::Surface& picture, SDL_Surface* target, int scale
 }
 
 // The rows [first, last) in which `picture` differs from what the window shows, and takes
-// them into the window's copy. All rows when the window shows nothing known.
+// them into the window's copy. All rows when the window shows nothing known; all rows, and no
+// copy kept, when there is no memory for the copy.
 void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, int* first, int* last) {
     const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
     if (w.shown.size() != rowBytes * picture.height) {
-        w.shown.resize(rowBytes * picture.height);
+        try {
+            w.shown.resize(rowBytes * picture.height);
+        } catch (const std::bad_alloc&) {
+            w.shown.clear();
+            *first = 0;
+            *last = picture.height;
+            return;
+        }
         for (int y = 0; y < picture.height; ++y) std::memcpy(&w.shown[y * rowBytes], platform::SurfaceRow(picture, y), rowBytes);
         *first = 0;
         *last = picture.height;
@@ -402,6 +413,24 @@ void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, in
         if (*first == *last) *first = y;
         *last = y + 1;
     }
+}
+
+// Called by BackendCreateWindow: keeps the window in the list of open ones; false when there is
+// no memory for the entry.
+bool Remember(platform::NativeWindow* native) {
+    try {
+        openWindows.push_back(native);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Called by BackendPresent when SDL cannot give a window its surface (no memory for it, as a
+// rule): one line saying so, and exit code 1, as for a program that cannot start.
+[[noreturn]] void EndWithoutSurface() {
+    std::fprintf(stderr, "nubirateo: cannot get the game window's picture (%s)\n", SDL_GetError());
+    std::exit(1);
 }
 
 // Called once for the first window on X11: the connection BackendIdle waits on, and the
@@ -437,14 +466,18 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
     SDL_SetWindowMinimumSize(window, width * scale, height * scale);
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
-    NativeWindow* native = new NativeWindow;
+    NativeWindow* native = new (std::nothrow) NativeWindow;
+    if (native == nullptr || !Remember(native)) {
+        delete native;
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
     native->owner = owner;
     native->window = window;
     native->id = SDL_GetWindowID(window);
     native->width = width;
     native->height = height;
     native->scale = scale;
-    openWindows.push_back(native);
     return native;
 }
 
@@ -490,11 +523,12 @@ bool platform::BackendIsMinimized(NativeWindow* native) { return native->minimiz
 
 // Puts only the rows that differ from the picture the window already shows; nothing at all
 // when none does. Anything that may have lost the window's content (an expose, a new window
-// surface) makes the next picture go up whole.
+// surface) makes the next picture go up whole. A window whose surface cannot be had can show
+// nothing at all: the program ends, as when the display connection is lost.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
-    if (target == nullptr) return;
+    if (target == nullptr) EndWithoutSurface();
     if (target != native->shownOn) native->shown.clear();
     int first = 0, last = 0;
     ChangedRows(*native, picture, &first, &last);

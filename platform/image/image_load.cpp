@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -87,8 +88,9 @@ HBITMAP LoadBitmapFile(const char* path, int desiredWidth, int desiredHeight) {
 // DestroyIcon to free a copy with). Bitmaps: only from files (LR_LOADFROMFILE; there are no
 // resources), always a 24-bit bottom-up DIB section of the file's own size, with or without
 // LR_CREATEDIBSECTION. A desired width or height other than 0 or the file's own is refused
-// with null rather than ignored, as no scaling is done. Every failure returns null.
-HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+// with null rather than ignored, as no scaling is done. Every failure returns null, no memory
+// for the file's name included.
+HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) try {
     if (!name) return nullptr;
     if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
         if (hInst || (fuLoad & LR_LOADFROMFILE) || !IsResourceId(name)) return nullptr;
@@ -102,4 +104,6 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
     std::string path = platform::Cp932ToUtf8(name, strlen(name));
     if (path.empty()) return nullptr;
     return LoadBitmapFile(path.c_str(), cx, cy);
+} catch (const std::bad_alloc&) {
+    return nullptr;
 }

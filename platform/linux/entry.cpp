@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
@@ -32,7 +33,7 @@ void OpenClosedStandardDescriptors() {
 // the layer's own options (--help, a bad value: the program ends here, before any window), then
 // passes WinMain what Windows would: the module handle, no previous instance, the command line
 // after the program's name, and SW_SHOWDEFAULT.
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     OpenClosedStandardDescriptors();
     platform::StartOptions options = platform::ParseStartOptions(argc, argv, std::getenv("NUBIRATEO_SCALE"));
     switch (options.action) {
@@ -55,4 +56,9 @@ int main(int argc, char** argv) {
     static char moduleMarker;  // stands for the module handle: any stable non-null value
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleMarker);
     return WinMain(instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+} catch (const std::bad_alloc&) {
+    // The layer's calls fail rather than throw; this is what is left: the options and the
+    // command line, before any window.
+    std::fputs("nubirateo: not enough memory to start\n", stderr);
+    return 1;
 }
