@@ -47,6 +47,7 @@ bool CreateGameWindow(HINSTANCE instance, int showCommand) {
     RECT frame;
     SetRect(&frame, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     AdjustWindowRectEx(&frame, GAME_WINDOW_STYLE, FALSE, 0);
+    windowFailure = nullptr;
     mainWindow = CreateWindowEx(0, GAME_CLASS_NAME, "", GAME_WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                 nullptr);

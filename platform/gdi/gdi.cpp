@@ -282,6 +282,12 @@ using namespace platform;
 
 int PlatformLiveGdiObjectCount() { return TheTable().liveCount; }
 
+namespace {
+int dibSectionsLeft = -1;   // test hook: DIB sections that may still be made; negative: no limit
+}  // namespace
+
+void PlatformFailDibSectionsAfter(int successes) { dibSectionsLeft = successes; }
+
 // Called by Canvas::Create and picture loading. A null or valid reference DC gives a memory DC
 // with the default objects selected; any other handle fails.
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
@@ -315,6 +321,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     if (width <= 0 || height == 0 || width > MAX_DIB_DIMENSION || height > MAX_DIB_DIMENSION) return nullptr;
     int64_t bytes = DibRowLength(width) * height;
     if (bytes > MAX_DIB_BYTES) return nullptr;
+    if (dibSectionsLeft == 0) return nullptr;
+    if (dibSectionsLeft > 0) --dibSectionsLeft;
     // Fresh anonymous pages rather than calloc: those read as zero and take no memory until
     // drawn on, however much was allocated and freed before (calloc may reuse and clear heap
     // memory once the allocator has raised its threshold for mapping).

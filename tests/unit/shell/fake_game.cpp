@@ -55,6 +55,7 @@ void ResetShell(DWORD start) {
 }
 
 void EndShellTest() {
+    PlatformFailDibSectionsAfter(-1);
     PlatformSetClock(nullptr);
     PlatformSetPumpHook(nullptr);
     PlatformResetWindows();
