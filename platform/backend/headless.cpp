@@ -53,7 +53,10 @@ void Inject(std::function<void(platform::NativeWindow&)> event) {
 platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int height) {
     if (!displayAvailable) return nullptr;
     NativeWindow* native = new (std::nothrow) NativeWindow;
-    if (native == nullptr) return nullptr;
+    if (native == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     native->owner = owner;
     native->width = width;
     native->height = height;
@@ -61,6 +64,7 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
         openWindows.push_back(native);
     } catch (const std::bad_alloc&) {
         delete native;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     return native;

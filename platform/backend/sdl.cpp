@@ -459,7 +459,11 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     if (!StartVideo()) return nullptr;
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return nullptr;
+    if (window == nullptr) {
+        // SDL_OutOfMemory's own words.
+        if (std::strcmp(SDL_GetError(), "Out of memory") == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
     int scale = WindowScale(window, xftDpi, width, height);
     // A fixed size for the window manager too (minimum = maximum), so no frame offers resizing.
@@ -470,6 +474,7 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     if (native == nullptr || !Remember(native)) {
         delete native;
         SDL_DestroyWindow(window);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     native->owner = owner;

@@ -220,8 +220,8 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD /*exSt
 
 // Called once by the shell. Opens the native window with the client area that the outer size
 // leaves inside the style's frame, sends WM_CREATE before returning, and shows the window at
-// once only for WS_VISIBLE. Null for an unknown class, no display, no memory for the window's
-// picture, or a WM_CREATE of -1.
+// once only for WS_VISIBLE. Null for an unknown class, no display, no memory for the window
+// (the last error is then ERROR_NOT_ENOUGH_MEMORY), or a WM_CREATE of -1.
 HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWORD style, int /*x*/,
                             int /*y*/, int width, int height, HWND /*parent*/, HMENU menu, HINSTANCE /*instance*/,
                             LPVOID /*param*/) {
@@ -249,6 +249,7 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
     try {
         pixels.assign(stride * size_t(clientHeight), 0);
     } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     NativeWindow* native = platform::BackendCreateWindow(handle, clientWidth, clientHeight);

@@ -23,6 +23,10 @@ bool failureMade = false;
 
 }  // namespace
 
+// The replacement below takes its memory from malloc, which the compiler cannot see when it
+// inlines the library's deletes.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every operator new of the program comes here (the array and nothrow forms included, which
 // the library builds on this one).
 void* operator new(std::size_t size) {
@@ -121,11 +125,14 @@ TEST_F(AllocationFailure, RegisteringAClassFailsWithZeroAndRegistersNothing) {
 TEST_F(AllocationFailure, CreatingAWindowFailsWithNullAndLeavesNoWindowBehind) {
     ASSERT_NE(RegisterPlainClass("window class"), 0);
     WithEachAllocationFailing([](int) {
+        SetLastError(0);
         HWND window = CreatePlainWindow("window class");
         allocationsBeforeFailure = -1;
         if (window) {
             EXPECT_TRUE(IsWindow(window));
             EXPECT_TRUE(DestroyWindow(window));
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY)) << "the failure says why";
         }
     });
     // A failed creation that kept its slot would use the table up: 64 windows at once must open.
@@ -312,7 +319,9 @@ TEST_F(AllocationFailure, TheWorkingDirectoryIsZeroOrRight) {
         char buffer[4096] = {};
         DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
         allocationsBeforeFailure = -1;
-        if (length != 0) EXPECT_STREQ(buffer, expected);
+        if (length != 0) {
+            EXPECT_STREQ(buffer, expected);
+        }
     });
 }
 
