@@ -85,7 +85,6 @@ bool Match(const std::string& family, bool exactFamily, FaceChoice& choice, bool
 void ReportNoJapaneseFont() {
     static bool reported = false;
     if (reported) return;
-    reported = true;
     std::string faces, packages;
     for (const IpaFamily& f : IPA_FAMILIES) {
         faces += reinterpret_cast<const char*>(f.family);
@@ -99,6 +98,7 @@ void ReportNoJapaneseFont() {
                  "nubirateo: no Japanese font found (looked for %sthen any font for Japanese): texts will show "
                  "as boxes or not at all; the Debian packages %s provide the fonts\n",
                  faces.c_str(), packages.c_str());
+    reported = true;
 }
 
 }  // namespace
