@@ -30,6 +30,20 @@ copy_pictures() {
 # lines FILE: the number of lines in FILE.
 lines() { wc -l <"$1"; }
 
+# first_frame_drawn: waits (up to 30 s) until the game's first frame has been drawn, which sets
+# the window's title; fails when the program ends first or the title never comes.
+first_frame_drawn() {
+    local tries
+    for ((tries = 0; tries < 600; tries++)); do
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        case "$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)" in
+        *'"ヌビラテオ"'*) return 0 ;;
+        esac
+        sleep 0.05
+    done
+    return 1
+}
+
 # escape_ends_game WHAT: Escape to the game's window must end it with exit code 0 within 10 s.
 escape_ends_game() {
     local rc
@@ -53,7 +67,7 @@ closed_descriptors)
         ) >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
         GAME_PID=$!
         window=$(x11_wait_window nubirateo) || fail "descriptors $closed closed: the game window did not appear"
-        sleep 0.3   # a few frames: the pictures are read and the line is written
+        first_frame_drawn || fail "descriptors $closed closed: no first frame"   # the line is written by now
         for fd in $closed; do
             target=$(readlink "/proc/$GAME_PID/fd/$fd")
             [ "$target" = /dev/null ] ||
@@ -115,7 +129,7 @@ fonts)
             FONTCONFIG_FILE=$config x11_launch "$program" "$pictures"
         fi
         window=$(x11_wait_window nubirateo) || fail "fonts $config: the game window did not appear"
-        sleep 0.5   # the title has been drawn, texts and all
+        first_frame_drawn || fail "fonts $config: no first frame"   # the title screen, texts and all
         x11_screenshot "$window" "fonts_$(basename "$config" .conf)" >/dev/null
         kill -0 "$GAME_PID" 2>/dev/null || fail "fonts $config: the game did not go on"
         escape_ends_game "fonts $config"
@@ -173,8 +187,7 @@ EOF
     }
     wait "$watcher"
     grep -q "cut when opened" "$X11_TMP/watcher.out" || fail "the watcher did not cut the picture: $(cat "$X11_TMP/watcher.out")"
-    sleep 0.5
-    kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "the program died (exit code $?) as its picture shrank"; }
+    first_frame_drawn || { wait "$GAME_PID"; fail "the program died (exit code $?) as its picture shrank"; }
     escape_ends_game "after the picture shrank"
     ;;
 memory)
@@ -194,7 +207,8 @@ memory)
             [ -n "$window" ] && break
             sleep 0.05
         done
-        [ -n "$window" ] && sleep 1.5   # the first frame: every canvas and picture made
+        # The first frame makes every canvas and reads every picture: past it, a normal run.
+        [ -n "$window" ] && first_frame_drawn
         if kill -0 "$GAME_PID" 2>/dev/null; then
             [ -n "$window" ] || fail "$megabytes MB: no window and no end after 30 s"
             escape_ends_game "$megabytes MB"
