@@ -70,9 +70,14 @@ EOF
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
             { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
     fi
-    local key='HKCU\Software\Wine\Fonts\Replacements'
-    "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ 明朝" /t REG_SZ /d IPAMincho /f >/dev/null 2>&1 &&
-        "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ ゴシック" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1 ||
+    # Imported from a UTF-16 file: Wine reads command-line arguments in the locale's character
+    # set, and in the C locale the Japanese value names would not survive the command line.
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"ＭＳ 明朝"="IPAMincho"' '"ＭＳ ゴシック"="IPAGothic"' |
+        python3 -c 'import sys; sys.stdout.buffer.write("\ufeff".encode("utf-16-le") + sys.stdin.buffer.read().decode("utf-8").encode("utf-16-le"))' \
+            >"$WINE_DIR/fonts.reg" &&
+        "${WINE_ENV[@]}" wine reg import 'Z:'"${WINE_DIR//\//\\}"'\fonts.reg' >/dev/null 2>&1 ||
         { wine_log "could not set the font replacements"; return 1; }
     # The registry reaches the files only when the server ends; the game must find it there.
     "${WINE_ENV[@]}" wineserver -w
