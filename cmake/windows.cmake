@@ -48,13 +48,6 @@ if(NOT NUBIRATEO_COPYRIGHT OR NOT NUBIRATEO_LICENCE)
   message(FATAL_ERROR "cmake/debian/copyright: no Copyright field or no Expat licence paragraph")
 endif()
 
-# The pictures the readme names, from the list the build packs.
-list(LENGTH NUBIRATEO_PICTURES NUBIRATEO_PICTURE_COUNT)
-list(GET NUBIRATEO_PICTURES 0 first)
-list(GET NUBIRATEO_PICTURES -1 last)
-get_filename_component(NUBIRATEO_FIRST_PICTURE ${first} NAME)
-get_filename_component(NUBIRATEO_LAST_PICTURE ${last} NAME)
-
 # nubirateo_windows_resources(OUT_VAR): the resource script compiled into the game's exe by
 # windres: the file icon (assets/icon.ico), the version information in Japanese and English,
 # and the manifest. Sets OUT_VAR to the script.

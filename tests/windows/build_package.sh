@@ -2,8 +2,8 @@
 # tests/windows/build_package.sh -- the Windows build as a player gets it: configures the project
 # with the MinGW-w64 toolchain file into a build folder of its own, builds nubirateo.exe, packs the
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
-# and an archive holding one folder with exactly the exe, the fifteen pictures and the players'
-# readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
+# and an archive holding one folder with exactly the exe, the stage table's pictures and the
+# players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
 # usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -39,10 +39,13 @@ for dll in $dlls; do
     esac
 done
 
-python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" "$version" <<'PY'
+. "$src/tests/lib/stage_table.sh"
+pictures=$(picture_files) || fail "no picture list from the stage table"
+python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" "$version" $pictures <<'PY'
 import os, re, struct, sys, zipfile
 
 exe_path, zip_path, assets, folder, version = sys.argv[1:6]
+pictures = sys.argv[6:]
 README = "お読みください.txt"
 
 def check_pe(name, data):
@@ -57,7 +60,6 @@ def check_pe(name, data):
 
 check_pe(exe_path, open(exe_path, "rb").read())
 
-pictures = [f"{stage}-{side}.bmp" for stage in range(1, 6) for side in "clr"]
 expected = sorted([f"{folder}/nubirateo.exe", f"{folder}/{README}"] + [f"{folder}/{p}" for p in pictures])
 with zipfile.ZipFile(zip_path) as archive:
     got = sorted(n for n in archive.namelist() if not n.endswith("/"))

@@ -28,7 +28,7 @@ mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
 read -r -a locales <<<"${WINE_LOCALES:-ja_JP.UTF-8}"
 
 . "$root/tests/lib/x11_session.sh"
-. "$here/wine_session.sh"
+. "$here/../lib/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"
 rm -rf "$work/ours" && mkdir -p "$work/ours" || fail "cannot make $work/ours"
