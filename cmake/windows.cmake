@@ -24,6 +24,7 @@ set(NUBIRATEO_README_NAME "お読みください.txt")
 # The copyright holder and the licence text, as the Debian package's copyright file states them:
 # its first Copyright field, and the lines of the Expat licence paragraph (each starts with a
 # space; " ." is an empty one).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/copyright)
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/debian/copyright copyright_lines)
 set(NUBIRATEO_COPYRIGHT)
 set(NUBIRATEO_LICENCE)
