@@ -10,10 +10,12 @@
 # hashes what the game shows: one frame of it, written out, is the golden title with "スタート"
 # lit. web runs the WebAssembly replay under node; wine builds the replay for Windows in the
 # configured Windows build folder (its target frame_replay: the exe's own sources against real
-# GDI) and runs it under Wine in a Japanese prefix of its own under WORK_DIR. Either writes
-# WORK_DIR/<build>.txt and compares it with linux.txt; on a difference the first differing frame
-# is written from both builds as WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with
-# the differing pixels in <build>-frame-<N>-diff.png. Prints how many frames were compared and
+# GDI) and runs it under Wine in a prefix of its own under WORK_DIR, as a Japanese system or, with
+# WINE_LOCALE set (tests/lib/wine_session.sh), another one; that build is then named
+# wine-<locale>. Either writes WORK_DIR/<build>.txt and compares it with linux.txt; on a
+# difference the first differing frame is written from both builds as
+# WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with the differing pixels in
+# <build>-frame-<N>-diff.png. Prints how many frames were compared and
 # how long the replay took. Exits 77 (skipped) when wine cannot run here.
 set -uo pipefail
 build=${1:?usage: compare_frames.sh linux|web|wine WORK_DIR LINUX_REPLAY [WEB_JS|WINDOWS_BUILD_DIR]}
@@ -46,6 +48,7 @@ replay_on() {
 # to_png PPM PNG
 to_png() { convert "$1" "$2" 2>/dev/null; }
 
+name=$build
 case $build in
 linux) ;;
 web)
@@ -64,17 +67,18 @@ wine)
     . "$root/tests/lib/wine_session.sh"
     trap 'wine_stop; x11_cleanup' EXIT
     x11_start || fail "no X display for Wine"
-    wine_prepare "$work/wine-prefix" || fail "cannot prepare the Wine prefix in $work/wine-prefix" ;;
+    wine_prepare "$work/wine-prefix-$WINE_LOCALE" || fail "cannot prepare the Wine prefix in $work/wine-prefix-$WINE_LOCALE"
+    name=wine-$WINE_LOCALE ;;
 *) fail "unknown build '$build' (linux, web or wine)" ;;
 esac
 
-list=$work/$build.txt
+list=$work/$name.txt
 start=$(date +%s%N)
-replay_on "$build" >"$list" 2>"$work/$build.log" ||
-    { tail -5 "$work/$build.log" >&2; fail "the replay on $build failed (see $work/$build.log)"; }
+replay_on "$build" >"$list" 2>"$work/$name.log" ||
+    { tail -5 "$work/$name.log" >&2; fail "the replay on $name failed (see $work/$name.log)"; }
 milliseconds=$((($(date +%s%N) - start) / 1000000))
 frames=$(grep -c '^[0-9]' "$list")
-printf 'frames: %s replayed %d frames in %d.%03d s\n' "$build" "$frames" $((milliseconds / 1000)) $((milliseconds % 1000))
+printf 'frames: %s replayed %d frames in %d.%03d s\n' "$name" "$frames" $((milliseconds / 1000)) $((milliseconds % 1000))
 
 if [ "$build" = linux ]; then
     python3 "$here/compare_frames.py" linux "$list" linux "$list" >/dev/null || exit 1
@@ -90,15 +94,17 @@ if [ "$build" = linux ]; then
 fi
 
 [ -f "$work/linux.txt" ] || fail "no list of our layer at $work/linux.txt (the test frames_linux writes it)"
-first=$(python3 "$here/compare_frames.py" linux "$work/linux.txt" "$build" "$list") && { echo "PASS: $first"; exit 0; }
+first=$(python3 "$here/compare_frames.py" linux "$work/linux.txt" "$name" "$list") && { echo "PASS: $first"; exit 0; }
 [ -n "$first" ] || exit 1
 for on in linux "$build"; do
-    replay_on "$on" "$first" "$work/$on-frame-$first.ppm" >/dev/null 2>&1 &&
-        to_png "$work/$on-frame-$first.ppm" "$work/$on-frame-$first.png" ||
-        echo "could not write frame $first of $on" >&2
+    label=$name
+    [ "$on" = linux ] && label=linux
+    replay_on "$on" "$first" "$work/$label-frame-$first.ppm" >/dev/null 2>&1 &&
+        to_png "$work/$label-frame-$first.ppm" "$work/$label-frame-$first.png" ||
+        echo "could not write frame $first of $label" >&2
 done
-compare -metric AE "$work/linux-frame-$first.png" "$work/$build-frame-$first.png" \
-    "$work/$build-frame-$first-diff.png" 2>"$work/compare.txt" >/dev/null
+compare -metric AE "$work/linux-frame-$first.png" "$work/$name-frame-$first.png" \
+    "$work/$name-frame-$first-diff.png" 2>"$work/compare.txt" >/dev/null
 echo "frame $first: $(cat "$work/compare.txt") pixels differ; see $work/linux-frame-$first.png," \
-    "$work/$build-frame-$first.png and $work/$build-frame-$first-diff.png" >&2
+    "$work/$name-frame-$first.png and $work/$name-frame-$first-diff.png" >&2
 exit 1
