@@ -1,12 +1,12 @@
 """tests/web/browser.py -- the page served from 127.0.0.1 and Debian's chromium driven over DevTools.
 
-Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only;
+Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only (`serving(folder)` gives the
+server itself, whose folder can be swapped for another build's and which can be stopped);
 `Chromium` starts a headless browser with a private profile and talks to one tab through the
 DevTools protocol (a websocket from python3-websocket), with the input calls a player makes.
 """
 import base64
 import contextlib
-import functools
 import http.server
 import json
 import pathlib
@@ -23,30 +23,60 @@ CHROMIUM = "/usr/bin/chromium"
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml"}
 
     def log_message(self, *args):
         pass
 
 
+class Site:
+    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests."""
+
+    def __init__(self, folder):
+        self.folder = str(folder)
+        site = self
+
+        class Handler(_Handler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site.folder, **kwargs)
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.running = True
+
+    def stop(self):
+        """The network gone: nothing answers on the port any more."""
+        if self.running:
+            self.server.shutdown()
+            self.server.server_close()
+            self.running = False
+
+
+@contextlib.contextmanager
+def serving(folder):
+    site = Site(folder)
+    try:
+        yield site
+    finally:
+        site.stop()
+
+
 @contextlib.contextmanager
 def served(folder):
     """Yields the page's base URL while `folder` is served on 127.0.0.1."""
-    handler = functools.partial(_Handler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/"
-    finally:
-        server.shutdown()
-        server.server_close()
+    with serving(folder) as site:
+        yield site.url
 
 
 class Chromium:
     """One headless chromium with one tab; events of the tab are kept for `console` and errors."""
 
-    def __init__(self, width=1024, height=768):
+    # A viewport in which the canvas is shown at 640 x 480 exactly, one canvas pixel a game pixel,
+    # so that tests can read the game's pixels off the canvas.
+    def __init__(self, width=660, height=500):
         self.profile = tempfile.mkdtemp(prefix="nubirateo-chromium-")
         args = [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
@@ -120,9 +150,9 @@ class Chromium:
         """The URLs the tab has asked for so far."""
         return [e["params"]["request"]["url"] for e in self.events if e.get("method") == "Network.requestWillBeSent"]
 
-    def resize(self, width, height):
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+    def resize(self, width, height, ratio=1, mobile=False):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
 
     # ---- the page ------------------------------------------------------------------------------
     def open(self, url, before_load=None):
