@@ -61,8 +61,10 @@
     return {width: width, height: height};
   }
 
+  var laidOutRatio = 0;
   function layout() {
     var ratio = window.devicePixelRatio || 1;
+    laidOutRatio = ratio;
     var room = deviceViewport();
     var c = choose(room.width, room.height);
     // Whole device pixels from the corner, so each block starts on a device pixel.
@@ -93,8 +95,20 @@
       watcher.observe(stage);
     }
   }
+  // A new device pixel ratio (browser zoom, another screen) need not change the CSS size at all.
+  function watchRatio() {
+    if (typeof window.matchMedia !== 'function') return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () {
+      query.removeEventListener('change', changed);
+      layout();
+      watchRatio();
+    };
+    query.addEventListener('change', changed);
+  }
   window.addEventListener('resize', layout);
   observeSize();
+  watchRatio();
   layout();
 
   // ---- full screen -------------------------------------------------------------------------
@@ -130,7 +144,11 @@
 
   // ---- offline: a worker keeps this build's files ------------------------------------------
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    // A worker already there is asked to look for a new build at once, not when the browser
+    // next gets round to it.
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      return registration.update();
+    }).catch(function () {});
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -148,6 +166,12 @@
   window.Module = {
     canvas: canvas,
     drawScale: window.gameLayout.draw,
+    // Asked by the program at every paint: a ratio that changed without an event to say so
+    // (nothing on the page was drawn meanwhile) is caught within a tick.
+    currentDrawScale: function () {
+      if ((window.devicePixelRatio || 1) !== laidOutRatio) layout();
+      return window.Module.drawScale;
+    },
     loadStart: performance.now(),
     locateFile: function (path) { return file(path); },
     setStatus: function (text) {

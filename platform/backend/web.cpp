@@ -65,6 +65,7 @@ EM_JS(void, JsPutRows, (const uint8_t* rgba, int width, int height, int first, i
     if (!Module.nubiContext) Module.nubiContext = canvas.getContext('2d', {alpha: false});
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     Module.nubiContext.putImageData(new ImageData(pixels, width, height), 0, 0, 0, first, width, rows);
+    Module.rowPuts = (Module.rowPuts || 0) + 1;  // for the page's tests: still frames put up nothing
 });
 
 // Logs the moment of each paint for the frame-rhythm figure, changed or not. The first picture
@@ -78,7 +79,7 @@ EM_JS(void, JsPainted, (), {
 
 // The factor the page wants the canvas drawn at (Module.drawScale), 1 when it says nothing.
 EM_JS(int, JsDrawScale, (), {
-    var scale = Module['drawScale'] | 0;
+    var scale = (Module['currentDrawScale'] ? Module['currentDrawScale']() : Module['drawScale']) | 0;
     return scale >= 1 ? scale : 1;
 });
 

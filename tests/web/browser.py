@@ -10,6 +10,7 @@ import contextlib
 import http.server
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -41,11 +42,16 @@ class Site:
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=site.folder, **kwargs)
 
+            def handle(self):
+                if not site.down:
+                    super().handle()
+
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.running = True
+        self.down = False   # set: every request is dropped unanswered, as with the network gone
 
     def stop(self):
         """The network gone: nothing answers on the port any more."""
@@ -69,6 +75,16 @@ def served(folder):
     """Yields the page's base URL while `folder` is served on 127.0.0.1."""
     with serving(folder) as site:
         yield site.url
+
+
+def site_file(folder, name):
+    """The file a logical name (nubirateo.wasm) was published under in a site folder."""
+    stem, ext = name.rsplit(".", 1)
+    pattern = re.compile(re.escape(stem) + r"\.[0-9a-f]{12}\." + re.escape(ext))
+    found = [p for p in pathlib.Path(folder).iterdir() if pattern.fullmatch(p.name)]
+    if len(found) != 1:
+        raise RuntimeError(f"{folder}: {len(found)} files published for {name}")
+    return found[0]
 
 
 class Chromium:
@@ -205,9 +221,25 @@ class Chromium:
                 time.sleep(hold)
 
     def canvas_png(self):
-        """The canvas's own pixels (640 x 480), exactly as the program put them, as PNG bytes."""
-        url = self.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+        """The game's 640 x 480 frame, exactly as the program put it on the canvas, as PNG bytes: one
+        canvas pixel of each block when the canvas is drawn at a larger whole factor."""
+        url = self.evaluate("""(() => {
+            const c = document.getElementById('canvas'), n = c.width / 640;
+            if (n == 1) return c.toDataURL('image/png');
+            const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const out = document.createElement('canvas'); out.width = 640; out.height = 480;
+            const frame = out.getContext('2d').createImageData(640, 480);
+            for (let y = 0; y < 480; ++y) for (let x = 0; x < 640; ++x)
+              for (let k = 0; k < 4; ++k) frame.data[(y * 640 + x) * 4 + k] = all[(y * n * c.width + x * n) * 4 + k];
+            out.getContext('2d').putImageData(frame, 0, 0);
+            return out.toDataURL('image/png'); })()""")
         return base64.b64decode(url.split(",", 1)[1])
+
+    def game_pixel(self, x, y):
+        """The game's pixel (x, y) as the canvas holds it, whatever factor it is drawn at."""
+        return tuple(self.evaluate(
+            f"(() => {{ const c = document.getElementById('canvas'), n = c.width / 640;"
+            f" return Array.from(c.getContext('2d').getImageData({x} * n, {y} * n, 1, 1).data).slice(0, 3); }})()"))
 
     def screenshot(self):
         """What the tab shows, as PNG bytes."""
