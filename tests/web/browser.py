@@ -9,6 +9,7 @@ import base64
 import contextlib
 import http.server
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -244,6 +245,33 @@ class Chromium:
     def screenshot(self):
         """What the tab shows, as PNG bytes."""
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+    def cpu_seconds(self):
+        """Processor time used so far by the browser and all its processes (user + system)."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        children, cpu = {}, {}
+        for entry in pathlib.Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                stat = (entry / "stat").read_text()
+            except OSError:
+                continue
+            fields = stat[stat.rindex(")") + 2:].split()
+            children.setdefault(int(fields[1]), []).append(int(entry.name))
+            cpu[int(entry.name)] = (int(fields[11]) + int(fields[12])) / ticks
+        total, todo = 0.0, [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            total += cpu.get(pid, 0.0)
+            todo.extend(children.get(pid, []))
+        return total
+
+    def cpu_share(self, seconds):
+        """The browser's share of one core over the next `seconds`, in percent."""
+        c0, t0 = self.cpu_seconds(), time.monotonic()
+        time.sleep(seconds)
+        return 100 * (self.cpu_seconds() - c0) / (time.monotonic() - t0)
 
     def close(self):
         if self.ws is not None:
