@@ -105,10 +105,10 @@ def play_to_a_mark(b):
         return
     time.sleep(0.5)
     region = "(x) => Array.from(document.getElementById('canvas').getContext('2d').getImageData(x, 150, 30, 30).data)"
-    before = [b.evaluate(f"({region})({x})") for x in (150, 360, 570 - 210 + 210)]
+    before = [b.evaluate(f"({region})({x})") for x in (150, 360, 570)]
     b.press(165, 165)
     time.sleep(0.5)
-    after = [b.evaluate(f"({region})({x})") for x in (150, 360, 570 - 210 + 210)]
+    after = [b.evaluate(f"({region})({x})") for x in (150, 360, 570)]
     check(all(p != q for p, q in zip(before, after)), "offline: the find was not marked in all three pictures")
 
 
