@@ -13,4 +13,6 @@ web=$(node --no-experimental-fetch build-web/obj/web_frames.js assets)
 echo "GameFrame per kind of frame (median µs): native, WebAssembly (node), ratio"
 join <(echo "$native" | sort) <(echo "$web" | sort) |
     awk '{ printf "  %-12s %9.1f %9.1f %6.2fx\n", $1, $2, $3, $3 / $2 }'
-/usr/bin/python3 bench/web_page.py build-web "${1:-60}"
+/usr/bin/python3 bench/web_page.py build-web/site "${1:-60}"
+/usr/bin/python3 tests/web/quiet.py build-web/site 10
+/usr/bin/python3 tests/web/layout.py build-web/site build-web/obj/layout | grep -v "^PASS"
