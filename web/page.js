@@ -61,18 +61,36 @@
     return {width: width, height: height};
   }
 
+  // Browsers lay boxes out in fixed steps (1/64 CSS px in Chromium): a canvas placed or sized
+  // between two steps (1280 device pixels at a ratio of 3 are 426.67 CSS px) is resampled on
+  // its way to the screen, and blocks come out a pixel off. So the canvas is laid out at its
+  // size in device pixels, a whole number of CSS pixels, and scaled down by the ratio, which
+  // stays exact; and its corner is moved by up to a few device pixels to a place that is a whole
+  // number of steps.
+  var LAYOUT_STEPS = 64;
+  function exactPlace(devicePixels, ratio) {
+    for (var shift = 0; shift <= 8 && shift <= devicePixels; ++shift) {
+      var steps = (devicePixels - shift) * LAYOUT_STEPS / ratio;
+      if (Math.abs(steps - Math.round(steps)) < 1e-6) return devicePixels - shift;
+    }
+    return devicePixels;
+  }
+
   var laidOutRatio = 0;
   function layout() {
     var ratio = window.devicePixelRatio || 1;
     laidOutRatio = ratio;
     var room = deviceViewport();
     var c = choose(room.width, room.height);
-    // Whole device pixels from the corner, so each block starts on a device pixel.
-    var left = Math.floor((room.width - c.width) / 2), top = Math.floor((room.height - c.height) / 2);
+    // Whole device pixels from the corner, so each block starts on a device pixel, and a place
+    // the browser's layout can hold exactly (below).
+    var left = exactPlace(Math.floor((room.width - c.width) / 2), ratio);
+    var top = exactPlace(Math.floor((room.height - c.height) / 2), ratio);
     canvas.style.left = left / ratio + 'px';
     canvas.style.top = top / ratio + 'px';
-    canvas.style.width = c.width / ratio + 'px';
-    canvas.style.height = c.height / ratio + 'px';
+    canvas.style.width = c.width + 'px';
+    canvas.style.height = c.height + 'px';
+    canvas.style.transform = ratio === 1 ? '' : 'scale(' + 1 / ratio + ')';
     canvas.style.imageRendering = c.exact ? 'pixelated' : 'auto';
     if (window.Module) window.Module.drawScale = c.draw;
     window.gameLayout = {left: left, top: top, width: c.width, height: c.height, draw: c.draw, exact: c.exact};

@@ -4,7 +4,8 @@
 usage: layout.py SITE_DIR WORK_DIR
 
 For each viewport and ratio: the canvas is the largest 4:3 rectangle that fits, in device
-pixels, centred; when a whole factor fills at least 95% of the limiting side, the screenshot
+pixels, centred (up to a few device pixels towards the corner, where the browser's layout can
+place it exactly); when a whole factor fills at least 95% of the limiting side, the screenshot
 shows every game pixel as an exact N x N block of the game's own frame; elsewhere the
 screenshot, averaged back to 640 x 480, stays within a small error of the frame (the smoothing
 blurs edges a little, it never shifts or drops a pixel). Prints each size's canvas share and
@@ -30,6 +31,7 @@ MEAN_ERROR_MOST = 4.0
 FAR_OFF_LEVEL = 64
 FAR_OFF_SHARE_MOST = 0.02
 
+SHIFT_MOST = 8   # device pixels the canvas may sit off centre, towards the corner
 failures = []
 
 
@@ -64,8 +66,12 @@ def one(b, work, vw, vh, ratio, frame):
     box = b.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                      " return [r.left, r.top, r.width, r.height]; })()")
     got = [round(v * ratio, 2) for v in box]
-    check(all(abs(g - e) <= 0.5 for g, e in zip(got, (left, top, width, height))),
-          f"{where}: canvas at {got} device pixels, expected {[left, top, width, height]}")
+    # Centred, or moved towards the corner by a few device pixels to a place the browser's layout
+    # holds exactly; the size as the rule gives it.
+    placed = all(e - SHIFT_MOST - 0.5 <= g <= e + 0.5 for g, e in zip(got[:2], (left, top)))
+    sized = all(abs(g - e) <= 0.5 for g, e in zip(got[2:], (width, height)))
+    check(placed and sized, f"{where}: canvas at {got} device pixels, expected {[left, top, width, height]}")
+    left, top = round(got[0]), round(got[1])
     limiting = min(device_w / width, device_h / height)
     share = 1 / limiting
     check(share >= 0.95, f"{where}: the canvas fills {100 * share:.1f}% of the limiting side")
@@ -81,11 +87,7 @@ def one(b, work, vw, vh, ratio, frame):
                           math.ceil(button[2] * ratio) - left + 2, math.ceil(button[3] * ratio) - top + 2)
     mask = numpy.ones((height, width), dtype=bool)
     mask[max(0, by0):max(0, by1), max(0, bx0):max(0, bx1)] = False
-    # Chromium lays boxes out in 1/64 CSS pixel: a canvas whose CSS place or size is no whole
-    # number of those (853.33 px for 1280 device pixels at 1.5) is resampled on the way to the
-    # screen, a pixel off here and there. Those are held to the smoothed sizes' error instead.
-    representable = all(abs(v / ratio * 64 - round(v / ratio * 64)) < 1e-6 for v in (left, top, width, height))
-    if exact and representable:
+    if exact:
         want = numpy.repeat(numpy.repeat(frame, factor, axis=0), factor, axis=1)
         wrong = numpy.any(pixels != want, axis=2) & mask
         count = int(wrong.sum())
@@ -103,9 +105,7 @@ def one(b, work, vw, vh, ratio, frame):
                    f"{where}: averaged back, mean difference {mean:.2f}, {100 * far:.2f}% far off")
         if not ok:
             shot.save(work / f"layout-{vw}x{vh}-{ratio}.png")
-        how = ((f"exact {factor} x {factor} resampled by the browser" if exact else
-                f"drawn {factor} x {factor}, smoothed to {width} x {height}")
-               + f" (mean error {mean:.2f}, far off {100 * far:.2f}%)")
+        how = f"drawn {factor} x {factor}, smoothed to {width} x {height} (mean error {mean:.2f}, far off {100 * far:.2f}%)"
     print(f"{where}: canvas {width} x {height} device px at ({left}, {top}), {100 * share:.1f}% of the limiting side, {how}")
 
 
