@@ -30,7 +30,12 @@ self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(function () {
+    // Revalidated, never taken from the browser's cache unasked: an old page there would name
+    // the old build's files.
+    // A page reached through a redirect is handed on as that redirect, as a navigation needs.
+    event.respondWith(fetch(request.url, {cache: 'no-cache', credentials: 'same-origin'}).then(function (response) {
+      return response.redirected ? Response.redirect(response.url, 302) : response;
+    }).catch(function () {
       return caches.open(CACHE).then(function (cache) { return cache.match('index.html'); });
     }));
     return;

@@ -13,6 +13,7 @@ usage: offline.py SITE_DIR WORK_DIR
   up keeping the new build's cache alone.
 """
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -54,6 +55,12 @@ def second_build(site, work):
     shutil.rmtree(out, ignore_errors=True)
     subprocess.run(["/usr/bin/python3", str(ROOT / "cmake" / "assemble_site.py"), str(out), str(stage), str(web),
                     str(site / "IPA_Font_License_Agreement_v1.0.txt"), *icons], check=True, stdout=subprocess.DEVNULL)
+    # Newer than the first build by whole seconds, as a later deploy is: the server's dates have a
+    # resolution of a second, and a worker script dated the same second as the one the browser
+    # holds would be answered "not modified".
+    later = (site / "sw.js").stat().st_mtime + 5
+    for p in out.iterdir():
+        os.utime(p, (later, later))
     return out
 
 
@@ -153,8 +160,10 @@ def main():
         strays = [n for n in loaded if n and not (site_b / n).exists()]
         check(not strays, f"second build: files of the first build loaded: {strays}")
         want = [f"nubirateo-{version_of(site_b)}"]
-        check(b.wait_for(f"caches.keys().then(k => JSON.stringify(k) == '{json.dumps(want)}')", timeout=30),
-              f"second build: caches are {cache_names(b)}, expected {want}")
+        if not check(b.wait_for(f"caches.keys().then(k => JSON.stringify(k) == '{json.dumps(want)}')", timeout=30),
+                     f"second build: caches are {cache_names(b)}, expected {want}"):
+            print("the worker:", b.evaluate("navigator.serviceWorker.getRegistration().then(r => JSON.stringify("
+                                            "[r.installing, r.waiting, r.active].map(w => w && [w.state])))"))
         check(not b.errors(), f"console errors: {b.errors()}")
     if failures:
         return 1

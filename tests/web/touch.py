@@ -5,8 +5,14 @@ usage: touch.py SITE_DIR
 
 The phone: 844 x 390 CSS pixels at a ratio of 3, mobile viewport, touch events only
 (Input.dispatchTouchEvent). Taps start the game and find stage 1's three differences; the stage
-clear then dims the screen. Two quick taps leave the page unzoomed (no double-tap zoom), and the
-canvas offers no callout, selection or tap flash.
+clear then dims the screen. The first find is tapped with the page pinch-zoomed to twice its
+size (Emulation.setPageScaleFactor, the visual viewport at the page's corner, where that
+difference is) and still lands on it. Chromium's emulation takes a touch point in the page's
+own coordinates whatever the zoom (the event's clientX is the point given, not the zoomed
+screen's place), so this shows that the page maps a tap right while zoomed, not that a real
+finger's place on a zoomed screen comes through.
+Two quick taps leave the page unzoomed (no double-tap zoom), and the canvas offers no callout,
+selection or tap flash.
 """
 import pathlib
 import sys
@@ -24,6 +30,13 @@ def check(ok, what):
         failures.append(what)
         print(f"FAIL: {what}")
     return ok
+
+
+MARKS = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
+         " return [150, 360, 570].map(x => Array.from(g.getImageData(x * n, 150 * n, 30 * n, 30 * n).data).join()); })()")
+STAGE_SHOWN = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
+               " const bright = (x, y, w, h) => g.getImageData(x * n, y * n, w * n, h * n).data.some(v => v == 255);"
+               " return bright(250, 30, 200, 30) && bright(130, 400, 500, 30); })()")
 
 
 def tap(b, x, y, hold=0.12):
@@ -50,11 +63,10 @@ def main():
         check(style[0] == "manipulation", f"canvas touch-action is {style[0]}")
         check(style[1] == "none", f"canvas user-select is {style[1]}")
         check(style[3] in ("rgba(0, 0, 0, 0)", "transparent"), f"canvas tap highlight is {style[3]}")
+        title = b.canvas_png()
         tap(b, 320, 305)   # スタート
-        started = b.wait_for("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
-                             " return c.getContext('2d').getImageData(250 * n, 30 * n, 200 * n, 30 * n).data.some(v => v == 255); })()",
-                             timeout=10)
-        check(started, "a tap on スタート did not start stage 1")
+        time.sleep(0.5)
+        check(b.wait_for(STAGE_SHOWN, timeout=10) and b.canvas_png() != title, "a tap on スタート did not start stage 1")
         time.sleep(0.5)
         # Two taps in quick succession, off the differences: no zoom comes of them.
         tap(b, 40, 440, hold=0.05)
@@ -62,7 +74,19 @@ def main():
         time.sleep(0.5)
         scale = b.evaluate("visualViewport.scale")
         check(scale == 1, f"a double tap zoomed the page to {scale}")
-        for x, y in STAGE_1:
+        # The first find with the page zoomed in on its corner.
+        before = b.evaluate(MARKS)
+        b.send("Emulation.setPageScaleFactor", pageScaleFactor=2)
+        time.sleep(0.5)
+        zoom = b.evaluate("[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop]")
+        check(zoom == [2, 0, 0], f"the page is not zoomed on its corner: {zoom}")
+        tap(b, *STAGE_1[0])
+        time.sleep(0.4)
+        after = b.evaluate(MARKS)
+        check(all(p != q for p, q in zip(before, after)), "a tap on a zoomed page missed the first difference")
+        b.send("Emulation.setPageScaleFactor", pageScaleFactor=1)
+        time.sleep(0.3)
+        for x, y in STAGE_1[1:]:
             tap(b, x, y)
         time.sleep(1.5)
         dim = b.evaluate("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
