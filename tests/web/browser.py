@@ -32,6 +32,11 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass   # a browser that drops a request half-way (a reload, a closed tab) is no fault here
+
+
 class Site:
     """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests."""
 
@@ -47,7 +52,7 @@ class Site:
                 if not site.down:
                     super().handle()
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server = _Server(("127.0.0.1", 0), Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

@@ -6,7 +6,9 @@ usage: page_checks.py SITE_DIR BUILD_DIR LINUX_SHOTS_DIR WORK_DIR
 - Pointing: at a size drawn in exact blocks and one smoothed down, the pointer still lands on
   the right client pixel; no scrollbars. (The sizes themselves: layout.py.)
 - The page: lang="ja", keyboard focus on the canvas, no context menu over it, nothing asked of
-  another origin.
+  another origin; the canvas named for assistive technology (the game's name and a line in
+  Japanese); the full-screen button, and F entering and leaving full screen; without JavaScript,
+  a line saying so in place of the loading line.
 - Errors: without WebAssembly, or with the program's script, its .wasm or its pack missing, the
   page says so in one line instead of staying blank.
 - Bad pictures: a pack with 1-c.bmp missing and 1-l.bmp not a picture shows those two black and
@@ -83,10 +85,42 @@ def layout_and_page(page):
                 time.sleep(0.2)
                 grey = b.game_pixel(255, 285)[0]
                 check((grey == 150) == lit, f"{where}: pointer at client ({x}, 300) lit the button: {grey == 150}")
+        names_and_full_screen(b)
         drag_off_the_canvas(b)
         foreign = [u for u in b.requests() if not u.startswith(url) and not u.startswith("data:")]
         check(not foreign, f"the page asked another origin for {foreign}")
         check(not b.errors(), f"the page reported errors: {b.errors()}")
+
+
+def names_and_full_screen(b):
+    b.send("DOM.enable")
+    b.send("Accessibility.enable")
+    root = b.send("DOM.getDocument")["root"]["nodeId"]
+    node = b.send("DOM.querySelector", nodeId=root, selector="#canvas")["nodeId"]
+    ax = b.send("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+    name = ax.get("name", {}).get("value")
+    description = ax.get("description", {}).get("value", "")
+    check(name == "ヌビラテオ", f"the canvas's accessible name is {name!r}")
+    check("三枚の絵" in description, f"the canvas's description is {description!r}")
+    button = b.evaluate("(() => { const f = document.getElementById('fullscreen');"
+                        " return f.hidden ? '' : f.textContent; })()")
+    check(button == "全画面", f"the full-screen button says {button!r}")
+    for want in (True, False):
+        b.key("KeyF", "f", 70)
+        got = b.wait_for(f"(document.fullscreenElement !== null) === {str(want).lower()}", timeout=5)
+        check(got, f"F did not {'enter' if want else 'leave'} full screen")
+
+
+def without_javascript(page):
+    with served(page) as url, Chromium() as b:
+        b.send("Emulation.setScriptExecutionDisabled", value=True)
+        b.open(url + "index.html")
+        time.sleep(1.5)
+        shown = b.evaluate("(() => { const p = document.querySelector('noscript'); return ["
+                           " getComputedStyle(document.getElementById('overlay')).display,"
+                           " document.body.innerText]; })()")
+        check(shown[0] == "none", f"without JavaScript the loading line still shows ({shown[0]})")
+        check("JavaScript を有効に" in shown[1], f"without JavaScript the page says {shown[1]!r}")
 
 
 def drag_off_the_canvas(b):
@@ -171,6 +205,7 @@ def main():
     page, build, linux_shots, work = (pathlib.Path(p).resolve() for p in sys.argv[1:5])
     work.mkdir(parents=True, exist_ok=True)
     layout_and_page(page)
+    without_javascript(page)
     errors(page, work)
     bad_pictures(page, build, linux_shots, work)
     if failures:
