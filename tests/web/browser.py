@@ -83,6 +83,19 @@ def served(folder):
         yield site.url
 
 
+# Where the three pictures of a stage lie on the screen (client coordinates): left edges, top, size.
+PICTURE_X = [15, 225, 435]   # left, centre, right
+PICTURE_Y = 130
+PICTURE_SIZE = 190
+
+
+def mark_boxes(x, y, half=15):
+    """The same spot as client point (x, y) in each of the three pictures, as (left, top) of a box
+    2 * half wide around it: where a find there is marked in all three."""
+    inside = next(left for left in PICTURE_X if left <= x < left + PICTURE_SIZE)
+    return [(left + x - inside - half, y - half) for left in PICTURE_X]
+
+
 def site_file(folder, name):
     """The file a logical name (nubirateo.wasm) was published under in a site folder."""
     stem, ext = name.rsplit(".", 1)

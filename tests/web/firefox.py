@@ -19,7 +19,9 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import served  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from browser import mark_boxes, served  # noqa: E402
+from stage_table import stage_clicks  # noqa: E402
 
 FIREFOX = "/usr/bin/firefox-esr"
 PREFS = {
@@ -176,7 +178,7 @@ class Marionette:
 PIXEL = ("const c = document.getElementById('canvas'), n = c.width / 640;"
          " return Array.from(c.getContext('2d').getImageData({x} * n, {y} * n, 1, 1).data).slice(0, 3);")
 REGION = ("const c = document.getElementById('canvas'), n = c.width / 640;"
-          " return Array.from(c.getContext('2d').getImageData({x} * n, {y} * n, 30 * n, 30 * n).data);")
+          " return Array.from(c.getContext('2d').getImageData({x} * n, {y} * n, 30 * n, 30 * n).data).join();")
 
 
 def main():
@@ -196,11 +198,13 @@ def main():
                               ".some(v => v == 255); })()", timeout=10)
         check(started, "スタート did not start stage 1")
         time.sleep(0.5)
-        # The find at (165, 165): its 済 appears in all three pictures, 210 pixels apart.
-        before = [ff.script(REGION.format(x=x, y=150)) for x in (150, 360, 570)]
-        ff.click(165, 165)
+        # Stage 1's first difference: its 済 appears in all three pictures.
+        find = stage_clicks()[0][0]
+        boxes = mark_boxes(*find)
+        before = [ff.script(REGION.format(x=x, y=y)) for x, y in boxes]
+        ff.click(*find)
         time.sleep(0.5)
-        after = [ff.script(REGION.format(x=x, y=150)) for x in (150, 360, 570)]
+        after = [ff.script(REGION.format(x=x, y=y)) for x, y in boxes]
         check(all(p != q for p, q in zip(before, after)), "the find was not marked in all three pictures")
         ff.key("\ue00c")   # Escape
         code = ff.wait_for("window.gameExitCode !== undefined && String(window.gameExitCode)", timeout=20)

@@ -21,7 +21,9 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import Chromium, serving  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from browser import Chromium, mark_boxes, serving  # noqa: E402
+from stage_table import stage_clicks  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 failures = []
@@ -111,11 +113,13 @@ def play_to_a_mark(b):
                  "offline: stage 1 did not start"):
         return
     time.sleep(0.5)
-    region = "(x) => Array.from(document.getElementById('canvas').getContext('2d').getImageData(x, 150, 30, 30).data)"
-    before = [b.evaluate(f"({region})({x})") for x in (150, 360, 570)]
-    b.press(165, 165)
+    region = "(x, y) => Array.from(document.getElementById('canvas').getContext('2d').getImageData(x, y, 30, 30).data)"
+    find = stage_clicks()[0][0]
+    boxes = mark_boxes(*find)
+    before = [b.evaluate(f"({region})({x}, {y})") for x, y in boxes]
+    b.press(*find)
     time.sleep(0.5)
-    after = [b.evaluate(f"({region})({x})") for x in (150, 360, 570)]
+    after = [b.evaluate(f"({region})({x}, {y})") for x, y in boxes]
     check(all(p != q for p, q in zip(before, after)), "offline: the find was not marked in all three pictures")
 
 

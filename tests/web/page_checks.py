@@ -21,12 +21,9 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import Chromium, served, site_file  # noqa: E402
+from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
-PICTURE_X = [15, 225, 435]   # left, centre, right
-PICTURE_Y = 130
-PICTURE_SIZE = 190
 
 # Viewports (CSS pixels, device pixel ratio) the pointer is checked at: exact 2 x 2 blocks, one
 # smoothed down from 2 x 2 at a fractional ratio, and one shrunk below 640 x 480 (no pointing).
@@ -152,8 +149,9 @@ def errors(page, work):
             site_file(folder, missing).unlink()
         with served(folder) as url, Chromium() as b:
             b.open(url + "index.html", before_load=before)
-            shown = b.wait_for("document.getElementById('status').className == 'error'"
-                               " && document.getElementById('status').textContent", timeout=15)
+            # (The page may not be there yet while the navigation starts.)
+            shown = b.wait_for("(s => s && s.className == 'error' && s.textContent)"
+                               "(document.getElementById('status'))", timeout=15)
             check(bool(shown) and word in shown, f"{name}: error line {shown!r}, expected one naming {word!r}")
             hidden = b.evaluate("document.getElementById('canvas').classList.contains('waiting')")
             check(hidden, f"{name}: the canvas is still shown")

@@ -13,7 +13,9 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, served  # noqa: E402
+from stage_table import stage_clicks  # noqa: E402
 
 failures = []
 
@@ -52,7 +54,7 @@ def main():
             check(paints > 0, f"{name}: no paint in 2 s: the program stalled")
             check(puts == 0, f"{name}: {puts} puts on the canvas though nothing moved")
             figures.append((name, b.cpu_share(seconds)))
-        for x, y in [(165, 165), (317, 215), (465, 210)]:
+        for x, y in stage_clicks()[0]:
             b.press(x, y)
         start = time.monotonic()
         puts, _ = puts_and_paints(b, 1)

@@ -14,14 +14,15 @@ finger's place on a zoomed screen comes through.
 Two quick taps leave the page unzoomed (no double-tap zoom), and the canvas offers no callout,
 selection or tap flash.
 """
+import json
 import pathlib
 import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import Chromium, served  # noqa: E402
-
-STAGE_1 = [(165, 165), (317, 215), (465, 210)]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from browser import Chromium, mark_boxes, served  # noqa: E402
+from stage_table import stage_clicks  # noqa: E402
 failures = []
 
 
@@ -33,7 +34,7 @@ def check(ok, what):
 
 
 MARKS = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
-         " return [150, 360, 570].map(x => Array.from(g.getImageData(x * n, 150 * n, 30 * n, 30 * n).data).join()); })()")
+         " return %s.map(([x, y]) => Array.from(g.getImageData(x * n, y * n, 30 * n, 30 * n).data).join()); })()")
 STAGE_SHOWN = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
                " const bright = (x, y, w, h) => g.getImageData(x * n, y * n, w * n, h * n).data.some(v => v == 255);"
                " return bright(250, 30, 200, 30) && bright(130, 400, 500, 30); })()")
@@ -51,6 +52,8 @@ def tap(b, x, y, hold=0.12):
 
 def main():
     site = pathlib.Path(sys.argv[1])
+    stage_1 = stage_clicks()[0]
+    marks = MARKS % json.dumps(mark_boxes(*stage_1[0]))
     with served(site) as url, Chromium() as b:
         b.resize(844, 390, 3, mobile=True)
         b.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
@@ -75,18 +78,18 @@ def main():
         scale = b.evaluate("visualViewport.scale")
         check(scale == 1, f"a double tap zoomed the page to {scale}")
         # The first find with the page zoomed in on its corner.
-        before = b.evaluate(MARKS)
+        before = b.evaluate(marks)
         b.send("Emulation.setPageScaleFactor", pageScaleFactor=2)
         time.sleep(0.5)
         zoom = b.evaluate("[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop]")
         check(zoom == [2, 0, 0], f"the page is not zoomed on its corner: {zoom}")
-        tap(b, *STAGE_1[0])
+        tap(b, *stage_1[0])
         time.sleep(0.4)
-        after = b.evaluate(MARKS)
+        after = b.evaluate(marks)
         check(all(p != q for p, q in zip(before, after)), "a tap on a zoomed page missed the first difference")
         b.send("Emulation.setPageScaleFactor", pageScaleFactor=1)
         time.sleep(0.3)
-        for x, y in STAGE_1[1:]:
+        for x, y in stage_1[1:]:
             tap(b, x, y)
         time.sleep(1.5)
         dim = b.evaluate("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
