@@ -22,8 +22,10 @@ endif()
 get_directory_property(WEB_COMPILE_OPTIONS COMPILE_OPTIONS)
 list(REMOVE_ITEM WEB_COMPILE_OPTIONS -fexec-charset=CP932)
 # WebAssembly's 128-bit vectors (every current browser has them): the pixel loops of canvas/
-# are written for the compiler to vectorise, as it does natively.
-list(APPEND WEB_COMPILE_OPTIONS -msimd128)
+# are written for the compiler to vectorise, as it does natively. Bulk memory operations (as
+# widely supported): a large memcpy is then one instruction instead of a call out to JavaScript
+# for each, which every frame's picture copies made the largest cost of a still screen.
+list(APPEND WEB_COMPILE_OPTIONS -msimd128 -mbulk-memory)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${WEB_COMPILE_OPTIONS}")
 
 add_library(web_freetype STATIC IMPORTED)
@@ -102,6 +104,7 @@ target_link_libraries(game PUBLIC shell canvas platform_core)
 # Data starts at 64 KiB: below it a pointer would read as a resource number (IS_INTRESOURCE),
 # as no Windows pointer ever does.
 set(WEB_LINK_OPTIONS
+  -mbulk-memory
   -sGLOBAL_BASE=65536
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
