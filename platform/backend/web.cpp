@@ -4,10 +4,10 @@
 // page decides how large it is shown and sets Module.drawScale, the whole factor the canvas's own
 // pixels are drawn at (each client pixel an N x N block); the page shows that picture as it is or
 // smoothed down to its size. Only the rows that changed are put up, nothing for a still frame.
-// DOM events arrive only while the program has yielded to the
-// browser (BackendIdle, BackendWaitEvent); they are kept here until BackendPump hands them to
-// the message service, so the queue never changes under a caller. Motion is reported only over
-// the canvas, as Win32 does for an uncaptured window.
+// DOM events arrive only while the program has yielded to the browser (BackendIdle,
+// BackendWaitEvent); they are kept here until BackendPump hands them to the message service, so
+// the queue never changes under a caller. Motion is reported only over the canvas, as Win32 does
+// for an uncaptured window.
 
 #include "platform/backend/backend.h"
 #include "platform/backend/present.h"
@@ -267,6 +267,8 @@ void platform::BackendShow(NativeWindow*, BackendShowState) {}
 
 bool platform::BackendIsMinimized(NativeWindow*) { return false; }
 
+namespace {
+
 // A new drawing factor: the canvas gets that many times the client size, and the next picture
 // goes up whole (resizing a canvas clears it).
 void SetDrawScale(platform::NativeWindow& w, int scale) {
@@ -276,6 +278,8 @@ void SetDrawScale(platform::NativeWindow& w, int scale) {
     JsSizeCanvas(w.width * scale, w.height * scale);
     w.shown.Forget();
 }
+
+}  // namespace
 
 // Called on WM_PAINT: converts the rows of the top-down BGR picture that changed into the
 // canvas's RGBA, each pixel a block of the page's factor, and puts them up.
