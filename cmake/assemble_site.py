@@ -9,7 +9,8 @@ program, data and script files get their content's hash in their names, so that 
 never meet one build's script with another's program; page.js learns those names, index.html
 names page.js, the offline worker sw.js gets the list of files and a version made of them, the
 manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve them.
-The output depends on the inputs only (no dates, no names of folders), so two builds compare equal.
+The output depends on the inputs only (no dates, no names of folders, no random numbers), so two
+builds compare equal.
 """
 import hashlib
 import json
@@ -49,6 +50,21 @@ def icon_entry(path):
     sys.exit(f"assemble_site: {path.name} is not an icon-N.png or an .svg")
 
 
+def pack_loader(data, stage, pack):
+    """The pack's loader without what would differ between two builds of the same pack: the
+    packager writes the folder it was run in and a random UUID (which names the pack only in a
+    browser-side cache this page does not use) into it. The folder goes; the UUID becomes one
+    made from the pack's own digest."""
+    text = data.decode("utf-8")
+    text = text.replace(str(stage.resolve()) + "/", "")
+    h = digest(pack)
+    made = f"{h[0:8]}-{h[8:12]}-{h[12:16]}-{h[16:20]}-{h[20:32]}"
+    text, count = re.subn(r'"package_uuid": *"[0-9a-f-]+"', f'"package_uuid": "{made}"', text)
+    if count != 1:
+        sys.exit("assemble_site: the pack's loader does not name one package_uuid")
+    return text.encode("utf-8")
+
+
 def empty_site(site):
     """Clears the site folder of an earlier build; refuses a folder with folders in it, which
     would be some other folder than the site."""
@@ -68,6 +84,8 @@ def main():
     names = {}   # logical name -> name in the site
     for name in HASHED_FROM_STAGE:
         data = (stage / name).read_bytes()
+        if name == "nubirateo-data.js":
+            data = pack_loader(data, stage, (stage / "nubirateo.data").read_bytes())
         names[name] = hashed_name(name, data)
         files[names[name]] = data
 
