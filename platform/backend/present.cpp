@@ -3,15 +3,22 @@
 #include "platform/backend/present.h"
 
 #include <cstring>
+#include <new>
 
 platform::RowBand platform::ShownPicture::TakeChanges(const Surface& picture) {
     RowBand band;
     if (picture.width <= 0 || picture.height <= 0) return band;
     const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
     if (rows_.size() != rowBytes * picture.height) {
-        rows_.resize(rowBytes * picture.height);
-        for (int y = 0; y < picture.height; ++y) std::memcpy(&rows_[y * rowBytes], SurfaceRow(picture, y), rowBytes);
         band.last = picture.height;
+        // No memory for the copy: this picture goes up whole, and so will the next ones.
+        try {
+            rows_.resize(rowBytes * picture.height);
+        } catch (const std::bad_alloc&) {
+            Forget();
+            return band;
+        }
+        for (int y = 0; y < picture.height; ++y) std::memcpy(&rows_[y * rowBytes], SurfaceRow(picture, y), rowBytes);
         return band;
     }
     for (int y = 0; y < picture.height; ++y) {

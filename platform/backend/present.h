@@ -27,7 +27,8 @@ public:
     void Forget() { rows_.clear(); }
 
     // The band of rows in which `picture` differs from the shown one; takes those rows in, as
-    // the caller is about to put them up. The whole picture when nothing is known.
+    // the caller is about to put them up. The whole picture when nothing is known, and whenever
+    // there is no memory for the copy (none is kept then).
     RowBand TakeChanges(const Surface& picture);
 
 private:

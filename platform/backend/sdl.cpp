@@ -30,6 +30,10 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 struct platform::NativeWindow {
@@ -79,6 +83,17 @@ struct HeldMove {
 };
 HeldMove heldMove;
 
+// Whether a Wayland display's socket can be named at all: WAYLAND_DISPLAY is its path, or its
+// name inside XDG_RUNTIME_DIR, which must then be an absolute path. Otherwise the connection
+// cannot succeed, and libwayland would say so on standard error in a line of its own, before
+// the program's own one.
+bool WaylandSocketNamed(const char* wayland) {
+    if (wayland == nullptr || wayland[0] == '\0') return false;
+    if (wayland[0] == '/') return true;
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtimeDir != nullptr && runtimeDir[0] == '/';
+}
+
 bool StartVideo() {
     if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -104,7 +119,7 @@ bool StartVideo() {
     const char* candidates[2];
     int count = 0;
     if (display && display[0]) candidates[count++] = "x11";
-    if (wayland && wayland[0]) candidates[count++] = "wayland";
+    if (WaylandSocketNamed(wayland)) candidates[count++] = "wayland";
     for (int i = 0; i < count && !videoStarted; ++i) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
         videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -357,6 +372,24 @@ platform::Target32 SurfaceTarget(SDL_Surface* target) {
     return out;
 }
 
+// Called by BackendCreateWindow: keeps the window in the list of open ones; false when there is
+// no memory for the entry.
+bool Remember(platform::NativeWindow* native) {
+    try {
+        openWindows.push_back(native);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Called by BackendPresent when SDL cannot give a window its surface (no memory for it, as a
+// rule): one line saying so, and exit code 1, as for a program that cannot start.
+[[noreturn]] void EndWithoutSurface() {
+    std::fprintf(stderr, "nubirateo: cannot get the game window's picture (%s)\n", SDL_GetError());
+    std::exit(1);
+}
+
 // Called once for the first window on X11: the connection BackendIdle waits on, and the
 // desktop's Xft.dpi setting (null when none).
 const char* ConnectX11(SDL_Window* window) {
@@ -483,7 +516,11 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     if (!StartVideo()) return nullptr;
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return nullptr;
+    if (window == nullptr) {
+        // SDL_OutOfMemory's own words.
+        if (std::strcmp(SDL_GetError(), "Out of memory") == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
     const SDL_Rect usable = UsableArea(window);
     int scale = WindowScale(usable, xftDpi, width, height);
@@ -493,7 +530,13 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
     const Window x11Window = x11Display ? X11WindowOf(window) : 0;
     Place(window, x11Window, usable, width * scale, height * scale);
-    NativeWindow* native = new NativeWindow;
+    NativeWindow* native = new (std::nothrow) NativeWindow;
+    if (native == nullptr || !Remember(native)) {
+        delete native;
+        SDL_DestroyWindow(window);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     native->owner = owner;
     native->window = window;
     native->id = SDL_GetWindowID(window);
@@ -501,7 +544,6 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     native->height = height;
     native->scale = scale;
     native->x11Window = x11Window;
-    openWindows.push_back(native);
     return native;
 }
 
@@ -555,11 +597,12 @@ bool platform::BackendIsMinimized(NativeWindow* native) { return native->minimiz
 
 // Puts only the rows that differ from the picture the window already shows; nothing at all
 // when none does. Anything that may have lost the window's content (an expose, a new window
-// surface) makes the next picture go up whole.
+// surface) makes the next picture go up whole. A window whose surface cannot be had can show
+// nothing at all: the program ends, as when the display connection is lost.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
-    if (target == nullptr) return;
+    if (target == nullptr) EndWithoutSurface();
     if (target != native->shownOn) native->shown.Forget();
     RowBand changed = native->shown.TakeChanges(picture);
     if (changed.Empty()) return;
