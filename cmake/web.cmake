@@ -22,10 +22,11 @@ endif()
 get_directory_property(WEB_COMPILE_OPTIONS COMPILE_OPTIONS)
 list(REMOVE_ITEM WEB_COMPILE_OPTIONS -fexec-charset=CP932)
 # WebAssembly's 128-bit vectors (every current browser has them): the pixel loops of canvas/
-# are written for the compiler to vectorise, as it does natively. Bulk memory operations (as
-# widely supported): a large memcpy is then one instruction instead of a call out to JavaScript
-# for each, which every frame's picture copies made the largest cost of a still screen.
-list(APPEND WEB_COMPILE_OPTIONS -msimd128 -mbulk-memory)
+# are written for the compiler to vectorise, as it does natively. (Bulk memory operations would
+# make a large memcpy one instruction rather than a call out to JavaScript, but with them
+# wasm-ld wants shared memory for the layer's thread-local last error, which a page without
+# cross-origin isolation cannot have.)
+list(APPEND WEB_COMPILE_OPTIONS -msimd128)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${WEB_COMPILE_OPTIONS}")
 
 add_library(web_freetype STATIC IMPORTED)
@@ -104,7 +105,6 @@ target_link_libraries(game PUBLIC shell canvas platform_core)
 # Data starts at 64 KiB: below it a pointer would read as a resource number (IS_INTRESOURCE),
 # as no Windows pointer ever does.
 set(WEB_LINK_OPTIONS
-  -mbulk-memory
   -sGLOBAL_BASE=65536
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
