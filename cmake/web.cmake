@@ -193,7 +193,7 @@ cp932_copies(REPLAY_COPIES ${CMAKE_SOURCE_DIR}/tests/frames/frame_replay.cpp
              ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp ${CMAKE_SOURCE_DIR}/tests/lib/picture_names.h
              ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
 add_executable(frame_replay ${REPLAY_COPIES})
-add_dependencies(frame_replay cp932_headers page)   # page: the cut fonts exist before the link
+add_dependencies(frame_replay cp932_headers site)   # site: the cut fonts exist before the link
 target_include_directories(frame_replay PRIVATE ${CP932_TREE})
 target_link_libraries(frame_replay PRIVATE game shell canvas platform_core)
 target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
