@@ -8,6 +8,10 @@
 add_compile_options(
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>"
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=.>")
+# A Windows linker writes the time of linking into the executable's header unless told not to.
+if(WIN32)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()
 
 # cpack reads these when it runs: the first sets the date and time zone for each generator, the
 # second clamps the times of the staged files to that date before they are packed.
