@@ -37,13 +37,16 @@ git -C "$src" ls-files -z --others --exclude-standard |
 # own when the system has its definition), another time zone.
 first_umask=$(umask)
 if [ "$first_umask" = 0077 ]; then second_umask=0022; else second_umask=0077; fi
+first_locale=${LC_ALL:-${LANG:-unset}}
 second_locale=C
-if localedef -i ja_JP -f UTF-8 "$work/locales/ja_JP.UTF-8" >"$work/logs/localedef.log" 2>&1 ||
-    [ -d "$work/locales/ja_JP.UTF-8" ]; then
+mkdir -p "$work/locales"
+# localedef exits 1 on mere warnings of the definition; what counts is the locale it wrote.
+localedef -i ja_JP -f UTF-8 "$work/locales/ja_JP.UTF-8" >"$work/logs/localedef.log" 2>&1
+if [ -f "$work/locales/ja_JP.UTF-8/LC_CTYPE" ]; then
     export LOCPATH=$work/locales
     second_locale=ja_JP.UTF-8
 fi
-[ "${LC_ALL:-${LANG:-}}" != "$second_locale" ] || second_locale=C.UTF-8
+[ "$first_locale" != "$second_locale" ] || second_locale=C.UTF-8
 second_tz=Pacific/Chatham
 [ "${TZ:-}" != "$second_tz" ] || second_tz=America/St_Johns
 
@@ -67,7 +70,7 @@ started=$(date +%s)
     SOURCE_DATE_EPOCH=$(git -C "$clone" log -1 --format=%ct)
     export SOURCE_DATE_EPOCH
     echo "reproducible_builds: second builds in $clone at $(date -u '+%F %T') UTC (first umask $first_umask," \
-         "locale ${LC_ALL:-unset}; second umask $(umask), locale $LC_ALL, TZ $TZ, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH)"
+         "locale $first_locale; second umask $(umask), locale $LC_ALL, TZ $TZ, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH)"
     cd "$clone"
     bash scripts/package-linux.sh "$second/deb" >"$work/logs/deb.log" 2>&1 &
     deb=$!
