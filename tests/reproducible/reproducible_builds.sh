@@ -47,8 +47,9 @@ if [ -f "$work/locales/ja_JP.UTF-8/LC_CTYPE" ]; then
     second_locale=ja_JP.UTF-8
 fi
 [ "$first_locale" != "$second_locale" ] || second_locale=C.UTF-8
-second_tz=Pacific/Chatham
-[ "${TZ:-}" != "$second_tz" ] || second_tz=America/St_Johns
+# A POSIX rule needs no time zone database: 12:45 ahead of UTC (the Chatham Islands' standard time).
+second_tz=CHAST-12:45
+[ "${TZ:-}" != "$second_tz" ] || second_tz=NST+3:30
 
 # Another time: later than every file of the first builds by more than a zip's two seconds.
 newest=$(find "$first_deb" "$first_windows" "$first_web" -maxdepth 1 -type f -printf '%T@\n' 2>/dev/null |
