@@ -14,7 +14,9 @@ if(WIN32)
 endif()
 
 # cpack reads these when it runs: the first sets the date and time zone for each generator, the
-# second clamps the times of the staged files to that date before they are packed.
+# second clamps the times of the staged files to that date before they are packed, the third
+# puts a zip's entries in order and drops what is the packer's own from them.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_date.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_clamp_times.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_normalize_zip.cmake)
 set(CPACK_NUBIRATEO_SOURCE_DIR ${CMAKE_SOURCE_DIR})

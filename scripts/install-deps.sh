@@ -29,8 +29,8 @@ packages=(
   librsvg2-bin icoutils
   # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
   dpkg-dev lintian man-db
-  # reproducible builds: two builds compared, a difference shown by diffoscope
-  diffoscope-minimal
+  # reproducible builds: the zip's entries put in order, two builds compared, a difference shown
+  strip-nondeterminism diffoscope-minimal
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -114,5 +114,26 @@ if [ "$windows" = yes ]; then
     outputs second-windows "$second/windows" '*.zip' '*.exe'
     bash "$here/compare_builds.sh" windows "$work/first-windows" "$work/second-windows" "$work/reports" || status=1
 fi
+# Both builds list their staged folders on one file system, in one order: that the archives do
+# not follow that order (which differs on another file system) shows in their own order.
+in_name_order() {
+    local what=$1 names
+    names=$(cat)
+    [ -n "$names" ] || { echo "FAIL: $what lists no entry" >&2; return 1; }
+    if [ "$names" != "$(LC_ALL=C sort <<<"$names")" ]; then
+        echo "FAIL: $what is not in name order, so it follows the file system's listing:" >&2
+        echo "$names" >&2
+        return 1
+    fi
+}
+for deb in "$work/first-deb"/*.deb; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -t | in_name_order "the files of $(basename "$deb")" || status=1
+done
+if [ "$windows" = yes ]; then
+    for zip in "$work/first-windows"/*.zip; do
+        python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip" |
+            in_name_order "the entries of $(basename "$zip")" || status=1
+    done
+fi
 COMPARE_EXCLUDE=obj bash "$here/compare_builds.sh" web "$first_web" "$clone/build-web" "$work/reports" || status=1
 exit "$status"
