@@ -1,6 +1,6 @@
 // bench/bench_game.cpp -- the cost of GameFrame for each kind of frame, and the game's peak memory
 //
-// The first frame loads the pictures from assets/ when all fifteen are there, else from generated
+// The first frame loads the pictures from assets/ when all of them are there, else from generated
 // 200 x 200 pictures. Goals: the first frame within 50 ms, every other frame within 1 ms, and at
 // most 64 MB resident while playing (reported as the counter peak_rss_MB).
 #include <benchmark/benchmark.h>
@@ -18,12 +18,13 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
+#include "tests/lib/program_reset.h"
+#include "tests/lib/stage_points.h"
 
 namespace {
 
 std::string PictureFile(int slot) {
-    static const char letters[] = {'c', 'l', 'r'};
-    return std::to_string((slot - 1) / 3 + 1) + "-" + letters[(slot - 1) % 3] + ".bmp";
+    return PictureFileOfSlot(slot).text;
 }
 
 void WriteGeneratedPicture(const std::string& file, int slot) {
@@ -61,30 +62,21 @@ void WriteGeneratedPicture(const std::string& file, int slot) {
     std::ofstream(file, std::ios::binary).write(data.data(), std::streamsize(data.size()));
 }
 
-// The folder the pictures are read from: assets/ with all fifteen, else a generated set.
+// The folder the pictures are read from: assets/ with every picture, else a generated set.
 const std::filesystem::path& PictureFolder() {
     static std::filesystem::path folder = [] {
         std::filesystem::path assets = std::filesystem::path(SOURCE_DIR) / "assets";
         bool complete = true;
-        for (int slot = 1; slot <= 15; ++slot)
+        for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot)
             complete = complete && std::filesystem::exists(assets / PictureFile(slot));
         if (complete) return assets;
         std::string pattern = (std::filesystem::temp_directory_path() / "bench-game-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        for (int slot = 1; slot <= 15; ++slot) WriteGeneratedPicture(pattern + "/" + PictureFile(slot), slot);
+        for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot)
+            WriteGeneratedPicture(pattern + "/" + PictureFile(slot), slot);
         return std::filesystem::path(pattern);
     }();
     return folder;
-}
-
-// The program as window creation leaves it, before its first frame.
-void ResetProgram() {
-    gameState = INITIAL_GAME_STATE;
-    keysNow = keysBefore = 0;
-    mouseX = mouseY = 0;
-    for (Canvas& canvas : canvases) canvas.Release();
-    canvases[BACK_BUFFER].Create(SCREEN_WIDTH, SCREEN_HEIGHT);
-    currentCanvas = BACK_BUFFER;
 }
 
 // Input as PollInput leaves it, then one frame.
@@ -117,9 +109,9 @@ void BM_PeakMemoryDuringPlay(benchmark::State& state) {
         Step(300, 300, false);
         Step(300, 300, true);  // start
         for (int stage = 0; stage < 2; ++stage) {
-            for (const DifferenceDef& difference : stageTable[stage].differences) {
-                const HitBox& box = difference.boxes[1];
-                Step((box.xLow + box.xHigh) / 2, (box.yLow + box.yHigh) / 2, true);
+            for (int difference = 0; difference < DIFFERENCES_PER_STAGE; ++difference) {
+                stage_points::Point click = stage_points::ClickPoint(stage, difference);
+                Step(click.x, click.y, true);
                 Step(0, 0, false);
             }
             for (int frame = 0; frame < 145; ++frame) Step(0, 0, false);

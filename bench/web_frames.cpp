@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
+#include "tests/lib/program_reset.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ double NowMicroseconds() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
-void ResetProgram() {
-    gameState = INITIAL_GAME_STATE;
-    keysNow = keysBefore = 0;
-    mouseX = mouseY = 0;
-    for (Canvas& canvas : canvases) canvas.Release();
-    canvases[BACK_BUFFER].Create(SCREEN_WIDTH, SCREEN_HEIGHT);
-    currentCanvas = BACK_BUFFER;
 }
 
 int Step(int32_t x, int32_t y) {

@@ -1,8 +1,10 @@
 # cmake/debian_package.cmake -- the copyright and changelog in share/doc/nubirateo, and CPack's DEB
 # settings: cpack -G DEB packs what cmake --install installs, under /usr, into
 # nubirateo_<version>_amd64.deb (scripts/package-linux.sh builds it).
-set(NUBIRATEO_MAINTAINER "Nubirateo maintainers <maintainers@users.noreply.c-seed-d6afe914.example>"
-    CACHE STRING "The package's Maintainer field and changelog signature")
+set(NUBIRATEO_MAINTAINER "" CACHE STRING
+    "The package's Maintainer field and changelog signature, 'Name <address>' (empty: from DEBFULLNAME and DEBEMAIL, else a neutral local name)")
+include(${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
+nubirateo_maintainer(NUBIRATEO_PACKAGE_MAINTAINER "${NUBIRATEO_MAINTAINER}")
 set(NUBIRATEO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/nubirateo)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in debian/changelog @ONLY)
 add_custom_command(OUTPUT debian/changelog.gz
@@ -23,7 +25,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NUBIRATEO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NUBIRATEO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps on the program; the two faces are read at run time

@@ -63,7 +63,8 @@ nubirateo_sources(WEB_HEADERS
   platform/win32.h platform/testing.h platform/backend/backend.h platform/user/window_table.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h
   platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
-  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h)
+  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
+  tests/lib/program_reset.h)
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})
 add_custom_target(cp932_headers DEPENDS ${HEADER_COPIES})
 
@@ -167,7 +168,8 @@ target_link_libraries(texts_probe PRIVATE platform_core)
 target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)
 
 # ---- the frame benchmark under node, with the page's Asyncify so its cost is counted too
-cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
+cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp
+             ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
 add_executable(web_frames ${BENCH_COPIES})
 add_dependencies(web_frames cp932_headers)
 target_include_directories(web_frames PRIVATE ${CP932_TREE})

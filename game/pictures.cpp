@@ -8,18 +8,8 @@ namespace {
 
 constexpr int32_t WORKING_WIDTH = 2000;
 constexpr int32_t WORKING_HEIGHT = 480;
-constexpr int FIRST_PICTURE_SLOT = 1;
-
-// Slot 1 + i holds PICTURE_FILES[i]: per stage the centre, left and right picture.
-constexpr const char* PICTURE_FILES[STAGE_COUNT * PICTURES_PER_STAGE] = {
-    "1-c.bmp", "1-l.bmp", "1-r.bmp",
-    "2-c.bmp", "2-l.bmp", "2-r.bmp",
-    "3-c.bmp", "3-l.bmp", "3-r.bmp",
-    "4-c.bmp", "4-l.bmp", "4-r.bmp",
-    "5-c.bmp", "5-l.bmp", "5-r.bmp",
-};
-
-constexpr int PICTURE_COUNT = STAGE_COUNT * PICTURES_PER_STAGE;
+// Pictures take the slots from FIRST_PICTURE_SLOT up to, not including, the blank canvas.
+static_assert(FIRST_PICTURE_SLOT + PICTURE_COUNT <= BLANK_CANVAS, "every picture needs a canvas slot of its own");
 
 // One line on standard error when pictures are missing, since they only show as black areas:
 // how many, and the folder they were looked for in (control characters shown as '?', so a
@@ -35,7 +25,8 @@ void ReportMissingPictures(int missing) {
     std::fprintf(stderr,
                  "nubirateo: %d of %d pictures not found or unreadable in %s (start the game in the folder "
                  "that holds %s ... %s)\n",
-                 missing, PICTURE_COUNT, folder, PICTURE_FILES[0], PICTURE_FILES[PICTURE_COUNT - 1]);
+                 missing, PICTURE_COUNT, folder, PictureFileOfSlot(FIRST_PICTURE_SLOT).text,
+                 PictureFileOfSlot(FIRST_PICTURE_SLOT + PICTURE_COUNT - 1).text);
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ void LoadPictures() {
         currentCanvas = slot;
         Canvas& canvas = canvases[slot];
         canvas.MoveTo(0, 0);
-        HBITMAP picture = static_cast<HBITMAP>(LoadImageA(nullptr, PICTURE_FILES[i], IMAGE_BITMAP, 0, 0,
+        HBITMAP picture = static_cast<HBITMAP>(LoadImageA(nullptr, PictureFileOfSlot(slot).text, IMAGE_BITMAP, 0, 0,
                                                           LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         if (picture == nullptr) {
             ++missing;

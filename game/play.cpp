@@ -23,7 +23,8 @@ void PlayFrame() {
     PrintFormat("残りの間違いは　%d　つです。", gameState.remaining);
 
     if (gameState.stage < 1 || gameState.stage > STAGE_COUNT) return;
-    const StageDef& stage = stageTable[gameState.stage - 1];
+    int stageIndex = gameState.stage - 1;
+    const StageDef& stage = stageTable[stageIndex];
 
     screen.MoveTo(250, 30);
     screen.UseColor(255, 255, 255);
@@ -33,7 +34,7 @@ void PlayFrame() {
     // The top-left PICTURE_SIZE square of each picture, whatever the picture's own size.
     for (int picture = 0; picture < PICTURES_PER_STAGE; ++picture) {
         screen.MoveTo(PICTURE_X[picture], PICTURE_Y);
-        screen.Blit(canvases[stage.pictureSlots[picture]], 0, 0, PICTURE_SIZE, PICTURE_SIZE);
+        screen.Blit(canvases[PictureSlot(stageIndex, picture)], 0, 0, PICTURE_SIZE, PICTURE_SIZE);
     }
 
     // A found difference is marked in all three pictures, whichever one was clicked.

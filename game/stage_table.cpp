@@ -1,5 +1,7 @@
-// game/stage_table.cpp -- the five stages: headings, picture slots, hit boxes and "済" marks
+// game/stage_table.cpp -- the five stages: headings, hit boxes and "済" marks; the picture files
 #include "stage_table.h"
+
+#include <cstdio>
 
 // Every coordinate is an absolute client coordinate. Per difference the boxes and the marks are
 // listed for the left, centre and right picture in that order; boxes are {xLow, xHigh, yLow, yHigh},
@@ -7,7 +9,6 @@
 const StageDef stageTable[STAGE_COUNT] = {
     {
         "ステージ１",
-        {2, 1, 3},
         {
             {{{135, 195, 140, 190}, {345, 405, 140, 190}, {555, 615, 140, 190}},
              {{135, 140, 50}, {345, 140, 50}, {555, 140, 50}}},
@@ -19,7 +20,6 @@ const StageDef stageTable[STAGE_COUNT] = {
     },
     {
         "ステージ２",
-        {5, 4, 6},
         {
             {{{25, 48, 280, 297}, {230, 252, 280, 297}, {440, 462, 280, 297}},
              {{25, 280, 20}, {230, 280, 20}, {440, 280, 20}}},
@@ -31,7 +31,6 @@ const StageDef stageTable[STAGE_COUNT] = {
     },
     {
         "ステージ３",
-        {8, 7, 9},
         {
             {{{36, 83, 173, 193}, {255, 296, 174, 195}, {463, 504, 172, 195}},
              {{56, 173, 25}, {265, 174, 25}, {473, 175, 25}}},
@@ -43,7 +42,6 @@ const StageDef stageTable[STAGE_COUNT] = {
     },
     {
         "ステージ４",
-        {11, 10, 12},
         {
             {{{93, 118, 168, 188}, {310, 327, 177, 188}, {509, 543, 175, 190}},
              {{93, 168, 25}, {310, 177, 15}, {519, 175, 20}}},
@@ -55,7 +53,6 @@ const StageDef stageTable[STAGE_COUNT] = {
     },
     {
         "ステージ５",
-        {14, 13, 15},
         {
             {{{49, 69, 226, 245}, {262, 280, 224, 245}, {470, 488, 223, 242}},
              {{46, 226, 25}, {259, 224, 25}, {467, 223, 25}}},
@@ -66,3 +63,12 @@ const StageDef stageTable[STAGE_COUNT] = {
         },
     },
 };
+
+PictureFileName PictureFileOfSlot(int slot) {
+    int index = slot - FIRST_PICTURE_SLOT;
+    PictureFileName name = {};
+    if (index < 0 || index >= PICTURE_COUNT) return name;  // no such slot: an empty name
+    std::snprintf(name.text, sizeof name.text, "%d-%c.bmp", index / PICTURES_PER_STAGE + 1,
+                  PICTURE_FILE_SIDES[index % PICTURES_PER_STAGE]);
+    return name;
+}

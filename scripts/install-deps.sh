@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# scripts/install-deps.sh -- installs every Debian package the build, the game and the tests need.
+# scripts/install-deps.sh -- installs the Debian packages that building and playing need, and those
+# the tests, benchmarks and other builds need on top.
 # Safe to run again: packages already present are skipped, and nothing runs apt when all are there.
 #
-#     bash scripts/install-deps.sh              # the list below
+#     bash scripts/install-deps.sh              # both lists: play and test (scripts/test.sh)
+#     bash scripts/install-deps.sh --play       # the play list only (scripts/play.sh)
 #     bash scripts/install-deps.sh NAME...      # just these (another build script's own needs)
 set -euo pipefail
 
-packages=(
+# Building the game and playing it.
+play_packages=(
   # toolchain
-  g++ cmake make pkg-config git
+  g++ cmake make pkg-config
   # the platform layer's libraries
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   # the two Japanese faces the game draws its texts in
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
+)
+
+# The tests and benchmarks, the Windows build and the Debian package, on top of the play list.
+test_packages=(
+  git
   # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # the same program built as a Windows executable, and played under Wine in a Japanese locale
@@ -32,7 +40,12 @@ packages=(
   # reproducible builds: the zip's entries put in order, two builds compared, a difference shown
   strip-nondeterminism diffoscope-minimal
 )
-[ $# -eq 0 ] || packages=("$@")
+
+case "${1:-}" in
+"") packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+--play) packages=("${play_packages[@]}") ;;
+*) packages=("$@") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,11 @@ program=$(realpath "${1:-build/nubirateo}")
 seconds=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
 . tests/lib/x11_session.sh
+# Stage 1's click points from the game's table (the tool the test build makes).
+export STAGE_POINTS=${STAGE_POINTS:-$PWD/build/tests/lib/stage_points}
+. tests/lib/stage_table.sh
+read -r -a stage_one < <(stage_clicks | head -n 1)
+[ "${#stage_one[@]}" -eq 6 ] || { echo "no click points: build the tests first (scripts/build.sh)" >&2; exit 1; }
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 share() {   # SECONDS: percent of one core used over that many seconds from now
@@ -35,9 +40,8 @@ factor=$(( width / 640 ))
 x11_click "$window" $(( 320 * factor )) $(( 305 * factor ))
 sleep 1
 echo "play: $(share "$seconds") % of a core"
-for spot in "165 165" "317 215" "465 210"; do
-    read -r x y <<<"$spot"
-    x11_click "$window" $(( x * factor )) $(( y * factor ))
+for d in 0 1 2; do
+    x11_click "$window" $(( stage_one[2 * d] * factor )) $(( stage_one[2 * d + 1] * factor ))
 done
 echo "stage clear: $(share 5) % of a core"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

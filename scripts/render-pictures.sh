@@ -47,7 +47,9 @@ for p in "${pictures[@]}"; do
     done
 done
 
-for stage in ${RENDER_STAGES:-1 2 3 4 5}; do
+# Every stage whose scene is in assets/ (stage1.svg, stage2.svg, ...), unless RENDER_STAGES names some.
+stages=${RENDER_STAGES:-$(cd "$assets" && ls stage*.svg | sed 's/^stage\([0-9]*\)\.svg$/\1/' | sort -n | tr '\n' ' ')}
+for stage in $stages; do
     svg="$assets/stage$stage.svg"
     [ -f "$svg" ] || { echo "render-pictures: missing $svg" >&2; exit 1; }
     rsvg-convert -s "$work/base.css" -w $size -h $size -b white "$svg" -o "$work/base.png"
@@ -84,4 +86,4 @@ for s in "${icon_sizes[@]}"; do
     if [ "$s" -lt 256 ]; then ico_parts+=("$out/icon-$s.png"); else ico_parts+=(-r "$out/icon-$s.png"); fi
 done
 icotool -c -o "$out/icon.ico" "${ico_parts[@]}"
-echo "render-pictures: stages ${RENDER_STAGES:-1 2 3 4 5} and the icon written to $out"
+echo "render-pictures: stages ${stages% } and the icon written to $out"

@@ -5,6 +5,16 @@
 // native events into Win32 input messages through the Queue* functions below, which the message
 // service (user/messages.cpp) implements. Exactly one backend is linked into a program:
 // sdl.cpp for the desktop game, web.cpp for the page, headless.cpp for tests.
+//
+// What a backend must do, all of it on the thread that runs the frame loop:
+// - implement every function of the first half below, with the guarantees written there: no
+//   call blocks except BackendWaitEvent, and BackendIdle comes back soon (see there);
+// - hand over input only from BackendPump (never from another thread or a signal), as client
+//   coordinates of the game's own size, whatever size or scale the native window has;
+// - call WindowExposed when the native picture was lost, and QueueCloseRequest for a close box.
+// To add one, copy headless.cpp: it is the smallest backend that does all of this, with no
+// display, and the tests show what each function owes. Give the new file its own list in
+// cmake/sources.cmake and a library beside platform_sdl in the top CMakeLists.txt.
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"

@@ -3,6 +3,9 @@
 // Windows "open" in memory. What would be native events are injected by tests (testing.h) and
 // wait here until the message service pumps them, as a display's events would; presented
 // pictures are kept so tests can look at what reached the screen.
+//
+// The smallest complete backend, and so the one to copy for a new one (backend.h says what it
+// must do): replace the in-memory window with the native one and Inject with the native events.
 
 #include "platform/backend/backend.h"
 #include "platform/testing.h"

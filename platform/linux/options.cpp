@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The build passes the picture files as the game's stage table names them.
+#ifndef NUBIRATEO_PICTURE_RANGE
+#error "the build defines NUBIRATEO_PICTURE_RANGE and NUBIRATEO_PICTURE_COUNT (cmake/stage_table.cmake)"
+#endif
+
 namespace {
 
 constexpr int MIN_SCALE = 1;
@@ -58,7 +63,7 @@ const char* const platform::USAGE_TEXT =
     "  (192 dpi or more gives 2), never larger than fits the screen.\n"
     "\n"
     "Files:\n"
-    "  1-c.bmp ... 5-r.bmp   the fifteen pictures, read from the current directory\n"
+    "  " NUBIRATEO_PICTURE_RANGE "   the " NUBIRATEO_PICTURE_COUNT " pictures, read from the current directory\n"
     "                        (the installed launcher starts the game in their folder)\n"
     "\n"
     "Exit status:\n"

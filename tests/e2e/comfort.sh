@@ -19,6 +19,7 @@ case_name=$3
 here=$(dirname "$0")
 unset GDK_SCALE NUBIRATEO_SCALE   # the desktop of whoever runs the tests must not pick the factor
 . "$here/../lib/x11_session.sh"
+. "$here/../lib/stage_table.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
@@ -168,8 +169,9 @@ options)
     rc=$?
     [ "$rc" -eq 0 ] || fail "--help ended with $rc, expected 0"
     [ -s "$X11_TMP/err" ] && fail "--help wrote on standard error: $(cat "$X11_TMP/err")"
+    range=$(picture_range) || fail "no picture list from the stage table"
     for word in 'Usage: nubirateo \[--scale N\]' '--scale N' '--help' NUBIRATEO_SCALE GDK_SCALE Xft.dpi \
-        '1-c.bmp' '5-r.bmp' 'current directory'; do
+        "${range%% *}" "${range##* }" 'current directory'; do
         grep -q -e "$word" "$X11_TMP/out" || fail "--help does not mention $word"
     done
     for args in "--scale 0" "--scale x" "--scale 9" "--scale" "--scale -1" "--bogus" "NUBIRATEO_SCALE=5" \
@@ -187,9 +189,11 @@ options)
     ;;
 missing)
     x11_start || fail "no X session"
+    count=$(picture_count) && range=$(picture_range) || fail "no picture list from the stage table"
+    first=${range%% *}
     empty=$(mktemp -d)
     mkdir "$empty/a folder"
-    cp "$pictures/1-c.bmp" "$empty/a folder/"
+    cp "$pictures/$first" "$empty/a folder/"
     pictures="$empty/a folder"
     start --
     sleep 0.5   # several frames
@@ -198,7 +202,7 @@ missing)
     x11_wait_exit "$GAME_PID" 10
     rc=$?
     [ "$rc" -eq 0 ] || fail "Escape ended the program with $rc, expected 0"
-    expected="nubirateo: 14 of 15 pictures not found or unreadable in $empty/a folder (start the game in the folder that holds 1-c.bmp ... 5-r.bmp)"
+    expected="nubirateo: $((count - 1)) of $count pictures not found or unreadable in $empty/a folder (start the game in the folder that holds $range)"
     [ "$(cat "$X11_TMP/game.err")" = "$expected" ] ||
         fail "standard error should be the one line '$expected', got: $(cat "$X11_TMP/game.err")"
     rm -rf "$empty"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tests/e2e/playthrough.sh -- the real program in an X window, played by xdotool from the title
-# through the rules page, all five stages and the ending, until it closes itself.
+# through the rules page, every stage and the ending, until it closes itself.
 #
 # Usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR [wine WINE_DIR]
 # Saves a screenshot of every screen into ARTIFACT_DIR. Fails when a screen does not look as it
@@ -8,6 +8,7 @@
 # another time than 28.75 s after the ending began. With "wine", GAME is the Windows build, run
 # under Wine in a private prefix kept in WINE_DIR (made there on the first run).
 # Both builds save the same screenshots under the same names, so that they can be compared.
+# The click points come from the game's stage table (STAGE_POINTS, tests/lib/stage_table.sh).
 set -uo pipefail
 
 GAME=${1:?usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR [wine WINE_DIR]}
@@ -16,6 +17,7 @@ export ARTIFACT_DIR=${3:?artifact folder}
 RUNNER=${4:-native}
 here=$(dirname "$0")
 . "$here/../lib/x11_session.sh"
+. "$here/../lib/stage_table.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 now() { date +%s.%N; }
@@ -54,15 +56,11 @@ press() {
     xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.1
 }
 
-# The centre of one box of each difference, in pictures varied from stage to stage
-# (left, centre or right), in client coordinates.
-STAGE_CLICKS=(
-    "165 165 317 215 465 210"   # stage 1: left, centre, right
-    "241 288 482 308 125 249"   # stage 2: centre, right, left
-    "483 183 183 197 317 230"   # stage 3: right, left, centre
-    "105 178 316 202 572 226"   # stage 4: left, centre, right
-    "271 234 549 178 95 282"    # stage 5: centre, right, left
-)
+# A point in one box of each difference, the picture varying from stage to stage, in client
+# coordinates: one line a stage.
+mapfile -t STAGE_CLICKS < <(stage_clicks)
+[ "${#STAGE_CLICKS[@]}" -ge 1 ] || fail "no click points from the stage table"
+STAGES=${#STAGE_CLICKS[@]}
 
 mkdir -p "$ARTIFACT_DIR"
 x11_start 1024x768 || fail "no X session"
@@ -72,7 +70,7 @@ native)
     WIN=$(x11_wait_window) || fail "no game window"
     ;;
 wine)
-    . "$here/../windows/wine_session.sh"
+    . "$here/../lib/wine_session.sh"
     wine_launch "$GAME" "$PICTURES" "${5:?wine needs a folder for its prefix}" || fail "no Wine prefix"
     WIN=$(x11_wait_window "$(basename "$GAME")" 30) || fail "no game window under Wine"
     ;;
@@ -130,7 +128,7 @@ wait_for_stage() {
 # Start, then every stage: each difference clicked once, then the clear sequence, which lasts
 # 141 frames (7.05 s) from the frame of the last find.
 press 320 305
-for stage in 1 2 3 4 5; do
+for ((stage = 1; stage <= STAGES; stage++)); do
     f=$(wait_for_stage "$stage" "$(printf '%02d' $((3 + 2 * stage)))-stage-$stage")
     read -r -a spots <<<"${STAGE_CLICKS[stage - 1]}"
     for d in 0 1 2; do
@@ -149,7 +147,7 @@ for stage in 1 2 3 4 5; do
         expect_dark "$f" 0 0 640 200 105 "stage 1 dimmed above the rising text"
         expect_dark "$f" 0 360 640 120 105 "stage 1 dimmed below the rising text"
     fi
-    [ "$stage" -lt 5 ] && after_last_press 7.3
+    [ "$stage" -lt "$STAGES" ] && after_last_press 7.3
 done
 
 # The ending begins 7.05 s after the last find: the roll rises for 27.5 s, then "完" holds for

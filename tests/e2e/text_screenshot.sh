@@ -6,7 +6,8 @@
 # ("ヌビラテオ", as UTF-8), takes a screenshot of the client area and compares it with the
 # reference. Antialiased edges may differ a little between FreeType builds: a pixel counts as
 # different only when a channel is more than 25% off, and up to PIXEL_BUDGET such pixels pass.
-# --update writes the screenshot as the new reference instead (look at it before committing).
+# --update writes the screenshot as the new reference instead (scripts/update-references.sh runs
+# it with the golden frames; look at it before committing).
 set -u
 program=$1
 reference=$2

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 start_game() {
     x11_start || fail "no X session"
     if [ "$runner" = wine ]; then
-        . "$here/../windows/wine_session.sh"
+        . "$here/../lib/wine_session.sh"
         wine_launch "$program" "$pictures" "${5:?wine needs a folder for its prefix}" || fail "no Wine prefix"
         window=$(x11_wait_window "$(basename "$program")" 30) || fail "the game window did not appear under Wine"
     else

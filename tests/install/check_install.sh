@@ -26,10 +26,10 @@ install_to() {
         { cat "$TMP_ROOT/install.log" >&2; fail "cmake --install --prefix '$1' failed"; }
 }
 
-PICTURE_NAMES=()
-for stage in 1 2 3 4 5; do
-    for side in c l r; do PICTURE_NAMES+=("$stage-$side.bmp"); done
-done
+# The pictures as the game's stage table names them (STAGE_POINTS, tests/lib/stage_table.sh).
+. "$here/../lib/stage_table.sh"
+mapfile -t PICTURE_NAMES < <(picture_files)
+[ "${#PICTURE_NAMES[@]}" -ge 1 ] || fail "no picture list from the stage table"
 
 case "$case_name" in
 files)

@@ -29,10 +29,11 @@ deb=$work/nubirateo_${version}_$arch.deb
 TMP_ROOT=$(mktemp -d)
 trap 'rm -rf "$TMP_ROOT"' EXIT
 
+# The pictures as the game's stage table names them (STAGE_POINTS, tests/lib/stage_table.sh).
+. "$src/tests/lib/stage_table.sh"
+PICTURE_NAMES=$(picture_files) || fail "no picture list from the stage table"
 PICTURES=()
-for stage in 1 2 3 4 5; do
-    for side in c l r; do PICTURES+=("usr/share/nubirateo/$stage-$side.bmp"); done
-done
+for p in $PICTURE_NAMES; do PICTURES+=("usr/share/nubirateo/$p"); done
 ICON_SIZES=(16 32 48 64 128 256)
 
 # expected_contents: "mode owner path[ -> target]" for every file and link the package holds.
@@ -178,7 +179,7 @@ for n, line in enumerate(sys.stdin, 1):
     if width > 80: print(f"line {n}, {width} columns: {line.rstrip()}")')
         [ -z "$wide" ] || fail "man -l $page ($locale) has lines wider than 80 columns: $wide"
         # The options and the variable agreed for the program are all described.
-        for word in --scale --help NUBIRATEO_SCALE GDK_SCALE Xft.dpi 1-c.bmp 5-r.bmp; do
+        for word in --scale --help NUBIRATEO_SCALE GDK_SCALE Xft.dpi "${PICTURES[0]##*/}" "${PICTURES[-1]##*/}"; do
             grep -qF -- "$word" <<<"$out" || fail "man -l $page ($locale) does not mention $word"
         done
         echo "$page ($locale): $(wc -l <<<"$out") lines, no warning"

@@ -14,8 +14,16 @@ import pathlib
 import subprocess
 import sys
 
-CHECKPOINTS = ["02-title-hover", "03-rules", "05-stage-1", "06-stage-1-clear-rising", "07-stage-2",
-               "09-stage-3", "11-stage-4", "13-stage-5", "16-ending-end"]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from stage_table import stage_clicks  # noqa: E402
+
+# The title with a lit button, the rules, each stage's first frame (as the playthrough names them)
+# with stage 1's rising clear text after its own, and the final mark.
+STAGES = len(stage_clicks())
+CHECKPOINTS = (["02-title-hover", "03-rules"]
+               + [name for stage in range(1, STAGES + 1)
+                  for name in [f"{3 + 2 * stage:02d}-stage-{stage}"] + (["06-stage-1-clear-rising"] if stage == 1 else [])]
+               + ["16-ending-end"])
 
 
 def differing(a, b, diff=None):

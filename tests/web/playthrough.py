@@ -18,16 +18,9 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, served  # noqa: E402
-
-# The centre of one box of each difference (client coordinates), as in the Linux playthrough.
-STAGE_CLICKS = [
-    [(165, 165), (317, 215), (465, 210)],
-    [(241, 288), (482, 308), (125, 249)],
-    [(483, 183), (183, 197), (317, 230)],
-    [(105, 178), (316, 202), (572, 226)],
-    [(271, 234), (549, 178), (95, 282)],
-]
+from stage_table import stage_clicks  # noqa: E402
 
 
 class Failure(Exception):
@@ -139,11 +132,13 @@ class Play:
         self.shot("04-title-again")
         self.expect_pixel(250, 280, (255, 255, 255), "back on the title")
 
+        # A point in one box of each difference, from the game's table, as the Linux playthrough clicks.
+        clicks = stage_clicks()
         self.b.press(320, 305)
         last_press = 0.0
-        for stage in range(1, 6):
+        for stage in range(1, len(clicks) + 1):
             self.wait_for_stage(stage, f"{3 + 2 * stage:02d}-stage-{stage}")
-            for x, y in STAGE_CLICKS[stage - 1]:
+            for x, y in clicks[stage - 1]:
                 last_press = self.b.press(x, y)
             self.sleep_until(last_press, 1.5)
             self.shot(f"{4 + 2 * stage:02d}-stage-{stage}-clear")
@@ -152,7 +147,7 @@ class Play:
             if stage == 1:
                 count = self.frames_between(last_press, 2.75, 3.55, self.artifacts / "06-stage-1-clear-rising")
                 print(f"kept {count} frames of the rising text")
-            if stage < 5:
+            if stage < len(clicks):
                 self.sleep_until(last_press, 7.3)
 
         self.sleep_until(last_press, 16)

@@ -71,7 +71,7 @@ run_probe() {
 }
 
 . "$root/tests/lib/x11_session.sh"
-. "$here/wine_session.sh"
+. "$here/../lib/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"
 mkdir -p "$work/prefix"

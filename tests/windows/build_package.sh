@@ -2,7 +2,7 @@
 # tests/windows/build_package.sh -- the Windows build as a player gets it: configures the project
 # with the MinGW-w64 toolchain file into a build folder of its own, builds nubirateo.exe, packs the
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
-# and an archive holding one folder with exactly the exe and the fifteen pictures.
+# and an archive holding one folder with exactly the exe and the stage table's pictures.
 # usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -38,10 +38,13 @@ for dll in $dlls; do
     esac
 done
 
-python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" <<'PY'
+. "$src/tests/lib/stage_table.sh"
+pictures=$(picture_files) || fail "no picture list from the stage table"
+python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" $pictures <<'PY'
 import os, struct, sys, zipfile
 
 exe_path, zip_path, assets, folder = sys.argv[1:5]
+pictures = sys.argv[5:]
 
 def check_pe(name, data):
     # "PE\0\0" at the offset in 0x3C, machine 0x8664 (x86-64), optional-header subsystem 2 (GUI).
@@ -55,7 +58,6 @@ def check_pe(name, data):
 
 check_pe(exe_path, open(exe_path, "rb").read())
 
-pictures = [f"{stage}-{side}.bmp" for stage in range(1, 6) for side in "clr"]
 expected = sorted([f"{folder}/nubirateo.exe"] + [f"{folder}/{p}" for p in pictures])
 with zipfile.ZipFile(zip_path) as archive:
     got = sorted(n for n in archive.namelist() if not n.endswith("/"))

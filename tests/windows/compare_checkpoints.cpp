@@ -135,8 +135,12 @@ std::vector<Checkpoint> Checkpoints() {
         return std::vector<TextRegion>{Cell("stage heading", 250, 30, 30, 6),
                                        Cell("remaining line", 130, 400, 30, 14)};
     };
-    const char* firstFrames[] = {"05-stage-1", "07-stage-2", "09-stage-3", "11-stage-4", "13-stage-5"};
-    for (const char* name : firstFrames) list.push_back({name, stageTexts(), false});
+    // Each stage's first frame, as the playthrough names it: 05-stage-1, 07-stage-2, ...
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d-stage-%d", 3 + 2 * stage, stage);
+        list.push_back({name, stageTexts(), false});
+    }
 
     // Stage 1 while its clear text rises through the pictures: every mark shown, all darkened.
     Checkpoint clear{"06-stage-1-clear-rising", stageTexts(), true};

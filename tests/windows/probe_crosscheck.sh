@@ -33,7 +33,7 @@ if ! [ "$exe" -nt "$here/$probe.cpp" ] || ! [ "$exe" -nt "$root/platform/win32.h
 fi
 
 . "$root/tests/lib/x11_session.sh"
-. "$here/wine_session.sh"
+. "$here/../lib/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"
 mkdir -p "$work/prefix"

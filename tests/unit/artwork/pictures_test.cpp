@@ -87,7 +87,7 @@ protected:
         for (Canvas& canvas : canvases) canvas.Release();
     }
     static const Canvas& Picture(int stage, int picture) {
-        return canvases[stageTable[stage - 1].pictureSlots[picture]];
+        return canvases[PictureSlot(stage - 1, picture)];
     }
 };
 

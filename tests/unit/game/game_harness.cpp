@@ -15,24 +15,6 @@ std::string ToString(const Rgb& colour) {
     return out.str();
 }
 
-void ResetProgram() {
-    gameState = INITIAL_GAME_STATE;
-    keysPressed = 0;
-    keysNow = 0;
-    keysBefore = 0;
-    pressedSinceSample = 0;
-    mouseX = 0;
-    mouseY = 0;
-    for (Canvas& canvas : canvases) {
-        canvas.Release();
-        canvas.MoveTo(0, 0);
-        canvas.blendMode = 0;
-        canvas.alpha = 0;
-    }
-    canvases[BACK_BUFFER].Create(SCREEN_WIDTH, SCREEN_HEIGHT);
-    currentCanvas = BACK_BUFFER;
-}
-
 int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys) {
     keysBefore = keysNow;
     keysNow = (down ? INPUT_LBUTTON : 0) | otherKeys;
@@ -149,9 +131,7 @@ void WriteFixtureBmp(const std::filesystem::path& file, int slot, int32_t width,
 }
 
 std::string PictureFile(int slot) {
-    static const char letters[] = {'c', 'l', 'r'};
-    int index = slot - 1;
-    return std::to_string(index / 3 + 1) + "-" + letters[index % 3] + ".bmp";
+    return PictureFileOfSlot(slot).text;
 }
 
 TemporaryWorkingDirectory::TemporaryWorkingDirectory() {
@@ -177,7 +157,7 @@ int32_t FixtureHeight(int slot) {
 }
 
 void WriteAllFixtures() {
-    for (int slot = 1; slot <= 15; ++slot)
+    for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot)
         WriteFixtureBmp(PictureFile(slot), slot, FixtureWidth(slot), FixtureHeight(slot));
 }
 

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
+#include "tests/lib/program_reset.h"
 
 namespace game_test {
 
@@ -38,9 +39,8 @@ inline bool IsWhite(const Rgb& c) { return c == WHITE; }
 
 std::string ToString(const Rgb& colour);
 
-// Puts the program into its state before the first frame: game state, input, and the canvas
-// table with only the back buffer created at the client size (as window creation leaves it).
-void ResetProgram();
+// ResetProgram() (tests/lib/program_reset.h) puts the program into its state before the first
+// frame.
 
 // Runs one frame with this input and returns GameFrame's result.
 int Step(int32_t x, int32_t y, bool down, uint32_t otherKeys = 0);
@@ -75,7 +75,7 @@ Rgb FixtureColour(int slot, int32_t x, int32_t y);
 // Writes a 24-bit bottom-up .bmp of the given size with the fixture colours of `slot`.
 void WriteFixtureBmp(const std::filesystem::path& file, int slot, int32_t width, int32_t height);
 
-// File name of picture slot 1 .. 15 ("1-c.bmp" .. "5-r.bmp").
+// File name of a picture slot (the game's own naming: "1-c.bmp" for the first).
 std::string PictureFile(int slot);
 
 // A fresh empty folder that is the working directory for the life of this object.
@@ -94,7 +94,7 @@ private:
 // slot 3 smaller, to show that play takes the top-left 190 x 190 of whatever size there is.
 int32_t FixtureWidth(int slot);
 int32_t FixtureHeight(int slot);
-// Writes all fifteen fixtures into the working directory.
+// Writes a fixture for every picture slot into the working directory.
 void WriteAllFixtures();
 
 }  // namespace game_test

@@ -2,10 +2,11 @@
 // back buffer at the moments that show every drawn element compared with committed references
 //
 // The references are tests/golden/<moment>.png, the left 640 x 480 of the back buffer. They are
-// written only by scripts/update-golden-frames.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
+// written only by scripts/update-references.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
 // compares pixel for pixel and, for a moment that differs, writes <moment>.actual.png and
 // <moment>.diff.png (the differing pixels in red) beside the reference.
 #include "game_harness.h"
+#include "tests/lib/stage_points.h"
 
 #include <png.h>
 
@@ -130,18 +131,6 @@ void Frames(int count, int32_t x = 0, int32_t y = 0) {
     for (int i = 0; i < count; ++i) Step(x, y, false);
 }
 
-struct Point {
-    int32_t x, y;
-};
-
-// A click inside each difference of each stage, as a player makes them: in the centre picture
-// for the first, the left for the second, the right for the third.
-const Point CLICKS[5][3] = {
-    {{375, 165}, {107, 215}, {465, 210}}, {{241, 288}, {62, 308}, {545, 249}},
-    {{275, 184}, {183, 197}, {530, 235}}, {{318, 182}, {105, 199}, {572, 226}},
-    {{271, 234}, {126, 180}, {517, 287}},
-};
-
 // Every drawn element appears in at least one of these frames: the title in its three states, the
 // rules page, each stage bare, with two differences marked and with all three (the stage-clear
 // dimming), the rising text at its start, middle and end, and the ending roll as it scrolls.
@@ -164,15 +153,16 @@ TEST(GoldenFrames, TheWholeGameLooksAsItsReferences) {
     Step(300, 300, true);
     Step(300, 300, false);
 
-    for (int stage = 1; stage <= 5; ++stage) {
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         std::string name = "stage-" + std::to_string(stage);
         ExpectGolden(name);
         for (int difference = 0; difference < 2; ++difference) {
-            Step(CLICKS[stage - 1][difference].x, CLICKS[stage - 1][difference].y, true);
-            Step(CLICKS[stage - 1][difference].x, CLICKS[stage - 1][difference].y, false);
+            stage_points::Point click = stage_points::ClickPoint(stage - 1, difference);
+            Step(click.x, click.y, true);
+            Step(click.x, click.y, false);
         }
         ExpectGolden(name + "-two-marks");
-        Point last = CLICKS[stage - 1][2];
+        stage_points::Point last = stage_points::ClickPoint(stage - 1, 2);
         Step(last.x, last.y, true);   // frame 1 of the stage clear
         if (stage == 1) ExpectGolden("stage-1-clear-start");
         Step(last.x, last.y, false);   // frame 2: all three marks, dimmed

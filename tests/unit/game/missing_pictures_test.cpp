@@ -29,23 +29,29 @@ Output RunFrames() {
 }
 
 std::string Expected(int missing, const TemporaryWorkingDirectory& folder) {
-    return "nubirateo: " + std::to_string(missing) + " of 15 pictures not found or unreadable in " +
-           folder.path().string() + " (start the game in the folder that holds 1-c.bmp ... 5-r.bmp)\n";
+    return "nubirateo: " + std::to_string(missing) + " of " + std::to_string(PICTURE_COUNT) +
+           " pictures not found or unreadable in " + folder.path().string() +
+           " (start the game in the folder that holds " + PictureFile(FIRST_PICTURE_SLOT) + " ... " +
+           PictureFile(FIRST_PICTURE_SLOT + PICTURE_COUNT - 1) + ")\n";
 }
 
 TEST(MissingPictures, OneLineCountsThemAndNamesTheFolder) {
     struct Case {
         const char* name;
-        int present;         // fixtures written for slots 1 .. present
+        int present;         // fixtures written for the first `present` slots
         bool brokenFirst;    // slot 1 is there but no picture
     };
-    const Case cases[] = {{"none there", 0, false}, {"fourteen there", 14, false}, {"one unreadable", 15, true}};
+    const Case cases[] = {{"none there", 0, false},
+                          {"all but one there", PICTURE_COUNT - 1, false},
+                          {"one unreadable", PICTURE_COUNT, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryWorkingDirectory folder;
-        for (int slot = 1; slot <= c.present; ++slot) WriteFixtureBmp(PictureFile(slot), slot, 200, 200);
-        if (c.brokenFirst) std::ofstream(PictureFile(1), std::ios::binary | std::ios::trunc) << "BM not a picture";
-        int missing = 15 - c.present + (c.brokenFirst ? 1 : 0);
+        for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + c.present; ++slot)
+            WriteFixtureBmp(PictureFile(slot), slot, 200, 200);
+        if (c.brokenFirst)
+            std::ofstream(PictureFile(FIRST_PICTURE_SLOT), std::ios::binary | std::ios::trunc) << "BM not a picture";
+        int missing = PICTURE_COUNT - c.present + (c.brokenFirst ? 1 : 0);
         Output out = RunFrames();
         EXPECT_EQ(out.firstFrame, Expected(missing, folder));
         EXPECT_EQ(out.laterFrames, "") << "said once, at the loading";

@@ -28,7 +28,7 @@ Rgb Darkened(const Rgb& c) {
 // What play shows at client (x, y) inside picture `picture` of `stage`: the top-left 190 x 190
 // of the picture's canvas, black where the picture is smaller.
 Rgb ExpectedPicturePixel(int stage, int picture, int32_t x, int32_t y) {
-    const Canvas& source = canvases[stageTable[stage - 1].pictureSlots[picture]];
+    const Canvas& source = canvases[PictureSlot(stage - 1, picture)];
     int32_t i = x - PICTURE_X[picture], j = y - PICTURE_Y;
     if (i >= source.width || j >= source.height) return BLACK;
     return PixelOf(source, i, j);
@@ -60,7 +60,7 @@ void ExpectPicturesShown(int stage) {
     for (int picture = 0; picture < PICTURES_PER_STAGE; ++picture) {
         EXPECT_EQ(PictureMismatches(stage, picture, 0, 0, 640, 480), 0)
             << firstMismatch << "; stage " << stage << " picture " << picture
-            << " is not the top-left 190 x 190 of slot " << stageTable[stage - 1].pictureSlots[picture];
+            << " is not the top-left 190 x 190 of slot " << PictureSlot(stage - 1, picture);
     }
 }
 
@@ -234,7 +234,7 @@ void PlayStage(int stage, bool withPictures) {
         if (stage < STAGE_COUNT) {
             EXPECT_EQ(DumpState(), State(3, stage + 1, 3, "000", 150, 150, 500));
         } else {
-            EXPECT_EQ(DumpState(), State(4, 5, 3, "000", 150, 150, 500));
+            EXPECT_EQ(DumpState(), State(4, STAGE_COUNT, 3, "000", 150, 150, 500));
         }
     }
 }
@@ -325,7 +325,7 @@ void PlayEnding() {
         }
     }
     EXPECT_EQ(Step(300, 300, false), 1) << "frame 576 asks to close";
-    EXPECT_EQ(DumpState(), State(4, 5, 3, "000", 150, 150, 500, -1150, 26));
+    EXPECT_EQ(DumpState(), State(4, STAGE_COUNT, 3, "000", 150, 150, 500, -1150, 26));
     // Only "完" at (290, 200) is left inside the window.
     EXPECT_GT(CountScreen(290, 200, 350, 260, IsWhite), 0);
     EXPECT_EQ(CountScreen(0, 0, 640, 480, IsNotBlack), CountScreen(290, 200, 350, 260, IsNotBlack));
@@ -346,7 +346,7 @@ TEST(Playthrough, FromTheFirstFrameToTheCloseWithPictures) {
     // The loading gave every slot its size and each picture its own pixels.
     EXPECT_EQ(canvases[BACK_BUFFER].width, 2000);
     for (int slot = 0; slot < CANVAS_COUNT; ++slot) {
-        bool picture = slot >= 1 && slot <= 15;
+        bool picture = slot >= FIRST_PICTURE_SLOT && slot < FIRST_PICTURE_SLOT + PICTURE_COUNT;
         EXPECT_EQ(canvases[slot].width, picture ? FixtureWidth(slot) : 2000) << "slot " << slot;
         EXPECT_EQ(canvases[slot].height, picture ? FixtureHeight(slot) : 480) << "slot " << slot;
         if (picture) {
@@ -369,7 +369,7 @@ TEST(Playthrough, WithoutPictureFilesThePictureAreasStayBlack) {
     ResetProgram();
     PlayTitleAndRules();
     ASSERT_FALSE(HasFatalFailure());
-    for (int slot = 1; slot <= 15; ++slot) {
+    for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot) {
         EXPECT_EQ(canvases[slot].width, 2000) << "slot " << slot;
         EXPECT_EQ(canvases[slot].height, 480) << "slot " << slot;
     }

@@ -1,5 +1,6 @@
 // tests/unit/game/screens_test.cpp -- the frame driver, title, rules, play, clear and ending edge cases
 #include "game_harness.h"
+#include "tests/lib/stage_points.h"
 
 #include <fstream>
 #include <set>
@@ -200,9 +201,30 @@ TEST(StageTable, EveryBoxAndMarkLiesInItsOwnPictureAndNoTwoBoxesOfAStageOverlap)
                             << "(" << x << ", " << y << ") in two boxes";
             }
         }
-        EXPECT_EQ(stageTable[stage].pictureSlots[0], 3 * stage + 2);
-        EXPECT_EQ(stageTable[stage].pictureSlots[1], 3 * stage + 1);
-        EXPECT_EQ(stageTable[stage].pictureSlots[2], 3 * stage + 3);
+        // Left, centre and right show the stage's "-l", "-c" and "-r" files.
+        EXPECT_EQ(PictureFileOfSlot(PictureSlot(stage, 0)).text, std::to_string(stage + 1) + "-l.bmp");
+        EXPECT_EQ(PictureFileOfSlot(PictureSlot(stage, 1)).text, std::to_string(stage + 1) + "-c.bmp");
+        EXPECT_EQ(PictureFileOfSlot(PictureSlot(stage, 2)).text, std::to_string(stage + 1) + "-r.bmp");
+    }
+}
+
+// The drivers (stage_points) click these: each must find its own difference and no other.
+TEST(StageTable, EveryClickPointOfTheDriversLiesInItsOwnDifferenceOnly) {
+    auto inside = [](const HitBox& box, stage_points::Point p) {
+        return p.x > box.xLow && p.x < box.xHigh && p.y > box.yLow && p.y < box.yHigh;
+    };
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        for (int d = 0; d < DIFFERENCES_PER_STAGE; ++d) {
+            stage_points::Point point = stage_points::ClickPoint(stage, d);
+            SCOPED_TRACE("stage " + std::to_string(stage + 1) + " difference " + std::to_string(d + 1) + " at (" +
+                         std::to_string(point.x) + ", " + std::to_string(point.y) + ")");
+            EXPECT_TRUE(inside(stageTable[stage].differences[d].boxes[stage_points::ClickedPicture(stage, d)], point));
+            for (int other = 0; other < DIFFERENCES_PER_STAGE; ++other) {
+                if (other == d) continue;
+                for (int p = 0; p < PICTURES_PER_STAGE; ++p)
+                    EXPECT_FALSE(inside(stageTable[stage].differences[other].boxes[p], point));
+            }
+        }
     }
 }
 
@@ -281,7 +303,7 @@ TEST_F(GameScreens, OnlyANewLeftPressOverABoxCounts) {
 }
 
 TEST_F(GameScreens, StageOutsideTheTableShowsOnlyTheRemainingLine) {
-    for (int stage : {0, 6, -3}) {
+    for (int stage : {0, STAGE_COUNT + 1, -3}) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         EnterStage(stage);
         Replay(Click(350, 150));

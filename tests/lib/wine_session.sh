@@ -1,4 +1,4 @@
-# tests/windows/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
+# tests/lib/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
 # Japanese Windows: code page 932 and the two MS faces.
 #
 # Source it (bash) once DISPLAY is set, e.g. after x11_start of tests/lib/x11_session.sh:
@@ -42,7 +42,7 @@ wine_prepare() {
     here=$(dirname "${BASH_SOURCE[0]}")
     # Made complete by an earlier run of these same scripts: nothing to do, and no wine server
     # to wait for (which would wait for every program still running in the prefix).
-    stamp=$(cat "${BASH_SOURCE[0]}" "$here/font_without_leading.py" | md5sum)
+    stamp=$(cat "${BASH_SOURCE[0]}" "$here/../windows/font_without_leading.py" | md5sum)
     [ "$(cat "$WINE_DIR/prepared" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$WINE_DIR/prepared"
     mkdir -p "$WINE_DIR/locale" "$WINE_DIR/fonts" "$WINE_DIR/fontconfig-cache"
@@ -58,7 +58,7 @@ wine_prepare() {
     for family in IPAMincho IPAGothic; do
         file=$(wine_find_font "$family")
         [ -n "$file" ] || { wine_log "font $family is not installed"; return 1; }
-        python3 "$here/font_without_leading.py" "$file" "$WINE_DIR/fonts/$family.ttf" || return 1
+        python3 "$here/../windows/font_without_leading.py" "$file" "$WINE_DIR/fonts/$family.ttf" || return 1
     done
     cat >"$WINE_DIR/fonts.conf" <<EOF
 <?xml version="1.0"?>

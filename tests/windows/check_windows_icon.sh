@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/package/check_windows_icon.sh -- the Windows exe carries the game's icon as its file icon:
+# tests/windows/check_windows_icon.sh -- the Windows exe carries the game's icon as its file icon:
 # its icon group, taken out of the exe again (wrestool), holds the images of assets/icon.ico,
 # pixel for pixel, at every size.
 # usage: check_windows_icon.sh EXE ICO     (exit 77 = skipped: no icoutils)
