@@ -121,7 +121,7 @@ in_name_order() {
     names=$(cat)
     [ -n "$names" ] || { echo "FAIL: $what lists no entry" >&2; return 1; }
     if [ "$names" != "$(LC_ALL=C sort <<<"$names")" ]; then
-        echo "FAIL: $what is not in name order, so it follows the file system's listing:" >&2
+        echo "FAIL: $what: not in name order, so they follow the file system's listing:" >&2
         echo "$names" >&2
         return 1
     fi
