@@ -63,6 +63,12 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null && ! command -v x86_64-w
     windows=no
 fi
 
+# The build scripts install what they lack; let that happen here, under the caller's umask, and
+# not under the second builds' 077, with which apt would leave what it creates closed to others.
+# (The web build's own packages came with its first build, moments ago.)
+bash "$clone/scripts/install-deps.sh" >"$work/logs/install-deps.log" 2>&1 ||
+    { cat "$work/logs/install-deps.log" >&2; fail "scripts/install-deps.sh"; }
+
 second=$work/second
 started=$(date +%s)
 (
