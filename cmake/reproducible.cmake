@@ -8,6 +8,9 @@
 add_compile_options(
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>"
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=.>")
+# __DATE__ and __TIME__ would put the day of the build into the program: refused outright, since a
+# second build on the same day could not show them.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Werror=date-time>")
 # A Windows linker writes the time of linking into the executable's header unless told not to.
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)
