@@ -36,15 +36,15 @@ bool OnCreate(HWND window, int32_t width, int32_t height);
 // input (shell/input.cpp)
 extern uint32_t keysNow;
 extern uint32_t keysBefore;
+// The pointer in client coordinates: TrackMouse keeps the latest move in it; PollInput sets it
+// for the frame, to where the press it reports was made, else to the latest known position.
 extern int32_t mouseX;
 extern int32_t mouseY;
 extern int32_t wheelAccum;
 extern int32_t wheelDelta;
-// INPUT_LBUTTON, INPUT_RBUTTON: went down since the last sample (TrackMouse sees every
-// message). A tap can go down and up again well inside one 50 ms frame; the sample alone
-// would miss it. PollInput hands it on and clears it.
-extern uint32_t pressedSinceSample;
 bool PollInput();
 bool TrackMouse(UINT message, WPARAM wParam, LPARAM lParam);
+// Every input value to zero and no press waiting, as at start (for tests).
+void ResetInput();
 
 // frame loop (shell/frame_loop.cpp): WinMain itself, declared by the platform header

@@ -8,6 +8,12 @@
 // window is that many times larger, each pixel of the client area an N x N block, and pointer
 // positions are divided back, so the program still sees its own client size.
 //
+// Showing a window never waits for the window manager without limit: on X11 the layer maps the
+// window itself and waits a while for it to be mapped, and when a window manager that is
+// starting up (or a stuck one) lost the request, it asks again now and then until the window
+// shows; meanwhile the program runs on. SDL_ShowWindow is called only once the window is
+// mapped, so its own unbounded wait for the map never runs.
+//
 // When the program finds its queue empty, BackendIdle waits for the display connection to have
 // something to read, but never past the next millisecond of the clock, so a loop that polls the
 // millisecond clock sees every new reading.
@@ -18,6 +24,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 #include <time.h>
@@ -33,6 +40,9 @@ struct platform::NativeWindow {
     int height = 0;
     int scale = 1;   // native pixels per client pixel, each way
     bool minimized = false;
+    Window x11Window = 0;      // 0 off X11
+    bool mapPending = false;   // shown by the program, not yet mapped on X11
+    Uint32 mapAskedAt = 0;     // SDL_GetTicks() of the latest map request
     bool pointerLeft = false;  // SDL reported the pointer leaving; no move inside since
     // The picture the window shows (rows of width x 3 bytes), and the surface it went to;
     // empty when the window's content is not known to be it.
@@ -76,6 +86,8 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // Ctrl+C and kill end the process as usual
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // the screen saver may start, as on Windows
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that activates the window reaches it, as on Windows; SDL drops it by default.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "nubirateo");
     // The window surface goes straight to the display server. Left to itself SDL puts it on a
     // GL renderer, which under a software GL costs ~90 MB of memory and nothing in speed.
@@ -263,6 +275,9 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         w.shown.clear();
         platform::WindowExposed(w.owner);
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+        w.mapPending = false;
+        break;
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         ReleaseLostButtons(w);
@@ -404,13 +419,113 @@ const char* ConnectX11(SDL_Window* window) {
     return XGetDefault(x11Display, "Xft", "dpi");
 }
 
-// The window's scale: as asked for, or the desktop's factor as far as the screen has room.
-int WindowScale(SDL_Window* window, const char* xftDpi, int width, int height) {
-    int desktop = platform::DesktopScale(SDL_getenv("GDK_SCALE"), xftDpi);
+// The part of the window's screen that panels and docks leave free; empty when unknown.
+SDL_Rect UsableArea(SDL_Window* window) {
     SDL_Rect usable = {0, 0, 0, 0};
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    return usable;
+}
+
+// The window's scale: as asked for, or the desktop's factor as far as the screen has room.
+int WindowScale(const SDL_Rect& usable, const char* xftDpi, int width, int height) {
+    int desktop = platform::DesktopScale(SDL_getenv("GDK_SCALE"), xftDpi);
     return platform::ChooseScale(platform::RequestedScale(), desktop, usable.w, usable.h, width, height);
+}
+
+// The X window of an SDL window; 0 when it is not on X11.
+Window X11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+// With the default gravity a window manager puts its frame's corner where the window was asked
+// to be, and so the client area a title bar lower; static gravity keeps the client area itself
+// there, so a window as tall as the usable area is not cut off at the bottom.
+void KeepClientInPlace(Window window) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) return;
+    long supplied = 0;
+    XGetWMNormalHints(x11Display, window, hints, &supplied);
+    hints->flags |= PWinGravity;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(x11Display, window, hints);
+    XFree(hints);
+}
+
+// SDL centres a new window for the size it was created at, before any scaling: the client area
+// is put in the middle of the usable area at its final size, or at the area's top-left corner
+// along a side where it is larger, so its top-left part stays on the screen.
+void Place(SDL_Window* window, Window x11Window, const SDL_Rect& usable, int nativeWidth, int nativeHeight) {
+    if (usable.w <= 0 || usable.h <= 0) return;
+    if (x11Window != 0) KeepClientInPlace(x11Window);
+    int x = usable.x + (nativeWidth < usable.w ? (usable.w - nativeWidth) / 2 : 0);
+    int y = usable.y + (nativeHeight < usable.h ? (usable.h - nativeHeight) / 2 : 0);
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(window, &nowX, &nowY);
+    if (nowX != x || nowY != y) SDL_SetWindowPosition(window, x, y);
+}
+
+bool X11Mapped(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x11Display, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
+}
+
+// How long showing waits for the window manager to map the window, and how often the request
+// is repeated after that while the window still is not mapped.
+constexpr Uint32 MAP_WAIT_MS = 1000;
+constexpr Uint32 MAP_RETRY_MS = 1000;
+constexpr Uint32 MAP_POLL_MS = 5;
+
+// Asks for the window to be mapped (shown, or brought back from an icon) and waits up to
+// MAP_WAIT_MS for it. True when it is mapped; SDL has then been told, without any wait of its
+// own. False leaves the window to BackendPump, which asks again.
+bool MapX11(platform::NativeWindow& w) {
+    XMapRaised(x11Display, w.x11Window);
+    XFlush(x11Display);
+    w.mapAskedAt = SDL_GetTicks();
+    w.mapPending = true;
+    connectionQuiet = false;
+    for (;;) {
+        if (X11Mapped(w.x11Window)) break;
+        if (SDL_GetTicks() - w.mapAskedAt >= MAP_WAIT_MS) return false;
+        SDL_Delay(MAP_POLL_MS);
+    }
+    w.mapPending = false;
+    if (w.minimized) SDL_RestoreWindow(w.window);  // mapped: SDL's own show inside does not wait
+    SDL_ShowWindow(w.window);
+    return true;
+}
+
+// Called by BackendPump: a window whose map request got lost (a window manager starting up
+// takes the request and drops it) is asked for again, once every MAP_RETRY_MS.
+void RetryLostMaps() {
+    for (platform::NativeWindow* w : openWindows) {
+        if (!w->mapPending || SDL_GetTicks() - w->mapAskedAt < MAP_RETRY_MS) continue;
+        if (X11Mapped(w->x11Window)) {
+            w->mapPending = false;
+            SDL_ShowWindow(w->window);
+            continue;
+        }
+        XMapRaised(x11Display, w->x11Window);
+        XFlush(x11Display);
+        w->mapAskedAt = SDL_GetTicks();
+    }
+}
+
+// Shows the window, or brings it back from an icon, without ever waiting for the map without
+// limit. Off X11 SDL shows it.
+void ShowNormal(platform::NativeWindow& w) {
+    if (!w.minimized && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) return;
+    if (w.x11Window != 0 && x11Display != nullptr) {
+        MapX11(w);
+    } else {
+        SDL_ShowWindow(w.window);
+        if (w.minimized) SDL_RestoreWindow(w.window);
+    }
+    w.minimized = false;
 }
 
 }  // namespace
@@ -421,11 +536,14 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
                                           SDL_WINDOW_HIDDEN);
     if (window == nullptr) return nullptr;
     const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
-    int scale = WindowScale(window, xftDpi, width, height);
+    const SDL_Rect usable = UsableArea(window);
+    int scale = WindowScale(usable, xftDpi, width, height);
     // A fixed size for the window manager too (minimum = maximum), so no frame offers resizing.
     if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
     SDL_SetWindowMinimumSize(window, width * scale, height * scale);
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
+    const Window x11Window = x11Display ? X11WindowOf(window) : 0;
+    Place(window, x11Window, usable, width * scale, height * scale);
     NativeWindow* native = new NativeWindow;
     native->owner = owner;
     native->window = window;
@@ -433,6 +551,7 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     native->width = width;
     native->height = height;
     native->scale = scale;
+    native->x11Window = x11Window;
     openWindows.push_back(native);
     return native;
 }
@@ -461,14 +580,22 @@ void platform::BackendShow(NativeWindow* native, BackendShowState state) {
     connectionQuiet = false;  // replies to our requests may bring events along
     native->shown.clear();
     switch (state) {
-    case BackendShowState::Hidden: SDL_HideWindow(native->window); break;
+    case BackendShowState::Hidden:
+        if (native->mapPending) {
+            // Never mapped, so SDL still takes it for hidden: the request still standing is withdrawn.
+            native->mapPending = false;
+            XWithdrawWindow(x11Display, native->x11Window, DefaultScreen(x11Display));
+            XFlush(x11Display);
+        } else {
+            SDL_HideWindow(native->window);  // an unmap is never redirected: its wait ends
+        }
+        break;
     case BackendShowState::Normal:
-        SDL_ShowWindow(native->window);
-        if (native->minimized) SDL_RestoreWindow(native->window);
-        native->minimized = false;
+        ShowNormal(*native);
         break;
     case BackendShowState::Minimized:
-        SDL_ShowWindow(native->window);
+        if (native->minimized) break;
+        ShowNormal(*native);
         SDL_MinimizeWindow(native->window);
         native->minimized = true;
         break;
@@ -520,6 +647,7 @@ void platform::BackendPump() {
     }
     while (SDL_PollEvent(&event)) HandleEvent(event);
     FlushHeldMove();  // a leave comes in the same batch as SDL's move to the edge, never later
+    if (x11Display) RetryLostMaps();
 }
 
 void platform::BackendWaitEvent(int timeoutMs) {

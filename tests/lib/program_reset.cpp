@@ -8,13 +8,7 @@
 void ResetProgram() {
     gameState = INITIAL_GAME_STATE;
     keysPressed = 0;
-    keysNow = 0;
-    keysBefore = 0;
-    pressedSinceSample = 0;
-    mouseX = 0;
-    mouseY = 0;
-    wheelAccum = 0;
-    wheelDelta = 0;
+    ResetInput();
     for (Canvas& canvas : canvases) {
         canvas.Release();
         canvas.MoveTo(0, 0);

@@ -35,10 +35,11 @@ x11_cleanup() {
 trap x11_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# x11_start [WIDTHxHEIGHT]: starts Xvfb on a display it picks itself (-displayfd, so sessions
-# started at the same time never share one) and openbox on it; exports DISPLAY.
+# x11_start [WIDTHxHEIGHT] [nowm]: starts Xvfb on a display it picks itself (-displayfd, so
+# sessions started at the same time never share one) and openbox on it (not with nowm: a bare
+# display); exports DISPLAY.
 x11_start() {
-    local size=${1:-1024x768} tries number=
+    local size=${1:-1024x768} wm=${2:-openbox} tries number=
     X11_TMP=$(mktemp -d)
     mkfifo "$X11_TMP/displayfd"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
@@ -49,6 +50,7 @@ x11_start() {
         x11_log "could not start Xvfb"; cat "$X11_TMP/xvfb.log" >&2; return 1
     fi
     export DISPLAY=":$number"
+    [ "$wm" = nowm ] && return 0
     openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
     X11_PIDS+=("$!")
     for ((tries = 0; tries < 100; tries++)); do

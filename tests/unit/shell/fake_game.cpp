@@ -43,10 +43,7 @@ void ResetShell(DWORD start) {
     canvases[BACK_BUFFER].Release();
     mainWindow = nullptr;
     clientWidth = clientHeight = 0;
-    keysNow = keysBefore = 0;
-    mouseX = mouseY = 0;
-    wheelAccum = wheelDelta = 0;
-    pressedSinceSample = 0;
+    ResetInput();
     frameStarts.clear();
     onFrame = nullptr;
     clockNow = start;
