@@ -54,8 +54,9 @@ Canvas::~Canvas() { Release(); }
 
 // Called at window creation (back buffer) and by picture loading. Frees any previous surface,
 // then makes a black surface of that size with white colour, pen and brush and the default
-// font. The drawing position and the blend settings are kept.
-void Canvas::Create(int32_t newWidth, int32_t newHeight) {
+// font. The drawing position and the blend settings are kept. False, with no surface at all
+// (nothing to draw on, nothing drawn from), when the device context or the bitmap cannot be had.
+bool Canvas::Create(int32_t newWidth, int32_t newHeight) {
     Release();
 
     BITMAPINFO info = {};
@@ -72,6 +73,16 @@ void Canvas::Create(int32_t newWidth, int32_t newHeight) {
     void* pixels = nullptr;
     bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     bits = static_cast<uint8_t*>(pixels);
+    if (!dc || !bitmap || !bits) {
+        if (dc) DeleteDC(dc);
+        if (bitmap) DeleteObject(bitmap);
+        dc = nullptr;
+        bitmap = nullptr;
+        bits = nullptr;
+        width = newWidth;   // the size asked for stays on record, as after Release
+        height = newHeight;
+        return false;
+    }
     SelectObject(dc, bitmap);  // replaces the DC's default bitmap, which is not ours to delete
 
     font = nullptr;
@@ -86,6 +97,7 @@ void Canvas::Create(int32_t newWidth, int32_t newHeight) {
     SetBkMode(dc, TRANSPARENT);
     SetPolyFillMode(dc, ALTERNATE);
     live = true;
+    return true;
 }
 
 // Called by Create and at program exit. Does nothing on a canvas without surface; otherwise

@@ -35,7 +35,7 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    void Create(int32_t width, int32_t height);
+    bool Create(int32_t width, int32_t height);
     void Release();
     void SetFont(const char* face, int32_t height);
     void SetColor(uint8_t red, uint8_t green, uint8_t blue);

@@ -14,7 +14,7 @@ set(GAME_SOURCES
 # the system supplies them).
 set(PLATFORM_SHARED_SOURCES
   platform/user/window.cpp platform/user/messages.cpp
-  platform/system/timer.cpp platform/system/directory.cpp
+  platform/system/timer.cpp platform/system/directory.cpp platform/system/last_error.cpp
   platform/gdi/gdi.cpp platform/gdi/gdi_draw.cpp
   platform/text/text.cpp platform/text/font_faces.cpp platform/text/glyph_cache.cpp
   platform/text/codepage.cpp

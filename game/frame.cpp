@@ -17,7 +17,7 @@ int GameFrame() {
     // The first frame both loads and draws the title screen, so no tick is spent on loading alone.
     if (gameState.loadPending) {
         gameState.loadPending = false;
-        LoadPictures();
+        if (!LoadPictures()) return GAME_CANNOT_RUN;
     }
 
     currentCanvas = BACK_BUFFER;

@@ -38,7 +38,8 @@ extern GameState gameState;
 extern uint32_t keysPressed;
 
 // First-frame loading: re-creates all canvases at the working size and loads the fifteen pictures.
-void LoadPictures();
+// False when the back buffer or the blank canvas could not be had (and a line says so).
+bool LoadPictures();
 
 // Screen steps, run by GameFrame after the frame prologue; they draw into the back buffer.
 void TitleFrame();

@@ -29,17 +29,33 @@ void ReportMissingPictures(int missing) {
                  PictureFileOfSlot(FIRST_PICTURE_SLOT + PICTURE_COUNT - 1).text);
 }
 
+// The back buffer and the blank canvas: without them no frame can be drawn (or cleared). The
+// other slots may fail and stay without a surface: a picture then shows black, as a missing one.
+bool RequiredCanvasMissing() {
+    const int required[] = {BACK_BUFFER, BLANK_CANVAS};
+    for (int slot : required) {
+        if (canvases[slot].live) continue;
+        std::fprintf(stderr, "nubirateo: cannot make the %d x %d %s (not enough memory?)\n", WORKING_WIDTH,
+                     WORKING_HEIGHT, slot == BACK_BUFFER ? "back buffer" : "blank canvas");
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Called once by GameFrame on its first call. Afterwards the back buffer and every unused slot
 // are 2000 x 480 and black, and each picture slot holds its file at the file's own size, or stays
 // 2000 x 480 black when the file is missing or unreadable (the game goes on without it, and
-// one line on standard error says how many are missing and where they were looked for).
-void LoadPictures() {
+// one line on standard error says how many are missing and where they were looked for). A
+// picture whose canvas cannot be had counts as unreadable. False, after one line on standard
+// error and before any picture is read, when the back buffer or the blank canvas cannot be had.
+bool LoadPictures() {
     for (int i = 0; i < CANVAS_COUNT; ++i) {
         canvases[i].Create(WORKING_WIDTH, WORKING_HEIGHT);
         currentCanvas = i;
     }
+    if (RequiredCanvasMissing()) return false;
 
     int missing = 0;
     for (int i = 0; i < PICTURE_COUNT; ++i) {
@@ -59,12 +75,16 @@ void LoadPictures() {
         HDC pictureDc = CreateCompatibleDC(nullptr);
         SelectObject(pictureDc, picture);
         // The copy converts whatever format the file had into the canvas's 24 bits.
-        canvas.Create(description.bmWidth, description.bmHeight);
-        BitBlt(canvas.dc, canvas.x, canvas.y, description.bmWidth, description.bmHeight, pictureDc, 0, 0,
-               SRCCOPY);
+        if (canvas.Create(description.bmWidth, description.bmHeight)) {
+            BitBlt(canvas.dc, canvas.x, canvas.y, description.bmWidth, description.bmHeight, pictureDc, 0, 0,
+                   SRCCOPY);
+        } else {
+            ++missing;
+        }
         DeleteDC(pictureDc);
         DeleteObject(picture);
     }
     ReportMissingPictures(missing);
     // currentCanvas is left at the last picture slot; the frame prologue selects the back buffer.
+    return true;
 }

@@ -13,6 +13,9 @@ void PlatformSetClock(DWORD (*clock)());
 // ---- GDI objects (platform/gdi/gdi.cpp) ----------------------------------------------------------
 // Number of live GDI objects (DCs, bitmaps, fonts, pens, brushes), stock objects not counted.
 int PlatformLiveGdiObjectCount();
+// From now on the next `successes` CreateDIBSection calls succeed and every later one fails, as
+// when memory has run out; a negative number puts the normal behaviour back.
+void PlatformFailDibSectionsAfter(int successes);
 
 // ---- text (platform/text/text.cpp) --------------------------------------------------------------
 // Off: every glyph is rendered afresh on each TextOutA, as a layer without a glyph cache would

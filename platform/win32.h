@@ -353,6 +353,10 @@ typedef struct tagBITMAPINFO {
 #define TIMERR_NOERROR 0
 #define TIMERR_NOCANDO 97
 
+// GetLastError codes
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_OUTOFMEMORY 14L
+
 // ---- macros -------------------------------------------------------------------------------
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
@@ -376,6 +380,10 @@ extern "C" {
 // entry point, supplied by the program; the layer's main calls it (platform/linux/entry.cpp,
 // platform/web/entry.cpp)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+
+// the calling thread's last error: platform/system/last_error.cpp
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD dwErrCode);
 
 // windows: platform/user/window.cpp
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx);

@@ -33,6 +33,8 @@ test_packages=(
   clang libclang-rt-14-dev
   # end-to-end tests in a real X window
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  # a system whose only fonts have no Japanese (the missing-font test)
+  fonts-dejavu-core
   # rendering the picture sources and the icon (icoutils: the Windows .ico)
   librsvg2-bin icoutils
   # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages

@@ -25,15 +25,25 @@ int StartUpFailure(const char* what) {
     return 1;
 }
 
+// Why CreateGameWindow failed: the program's own reason (no back buffer), no memory as the system
+// tells it, or else what is by far the most common: no display.
+const char* WhyNoWindow() {
+    if (windowFailure) return windowFailure;
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) {
+        return "cannot open the game window (not enough memory)";
+    }
+    return "cannot open the game window (is a display available?)";
+}
+
 }  // namespace
 
 // Called by the layer's entry point. Returns the process exit code: 0 after any close, 1 when
-// the window could not be set up or the message queue failed.
+// the window could not be set up, the message queue failed or the game cannot run.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*commandLine*/, int showCommand) {
     if (RegisterGameClass(instance) == 0) return StartUpFailure("cannot register the window class");
-    if (!CreateGameWindow(instance, showCommand)) {
-        return StartUpFailure("cannot open the game window (is a display available?)");
-    }
+    SetLastError(0);
+    if (!CreateGameWindow(instance, showCommand)) return StartUpFailure(WhyNoWindow());
 
     bool framePending = true;
     DWORD nextTick = timeGetTime();
@@ -59,7 +69,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*c
 
         if (framePending) {
             PollInput();
-            if (GameFrame() != 0) SendMessage(mainWindow, WM_CLOSE, 0, 0);
+            int ended = GameFrame();
+            if (ended == GAME_CANNOT_RUN) {
+                // The game has said why on standard error.
+                DestroyWindow(mainWindow);
+                timeEndPeriod(1);
+                return 1;
+            }
+            if (ended != 0) SendMessage(mainWindow, WM_CLOSE, 0, 0);
             framePending = false;
         }
 

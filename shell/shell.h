@@ -32,6 +32,8 @@ ATOM RegisterGameClass(HINSTANCE instance);
 bool CreateGameWindow(HINSTANCE instance, int showCommand);
 LRESULT CALLBACK GameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool OnCreate(HWND window, int32_t width, int32_t height);
+// Set by OnCreate when the back buffer could not be had: why the window could not be made.
+extern const char* windowFailure;
 
 // input (shell/input.cpp)
 extern uint32_t keysNow;

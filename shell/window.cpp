@@ -4,10 +4,13 @@
 
 #include "../canvas/canvas.h"
 
+#include <cstdio>
+
 HWND mainWindow = nullptr;
 int32_t clientWidth = 0;
 int32_t clientHeight = 0;
 const char* const GAME_CLASS_NAME = "win game module";
+const char* windowFailure = nullptr;
 
 namespace {
 
@@ -44,6 +47,7 @@ bool CreateGameWindow(HINSTANCE instance, int showCommand) {
     RECT frame;
     SetRect(&frame, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     AdjustWindowRectEx(&frame, GAME_WINDOW_STYLE, FALSE, 0);
+    windowFailure = nullptr;
     mainWindow = CreateWindowEx(0, GAME_CLASS_NAME, "", GAME_WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                 nullptr);
@@ -54,12 +58,17 @@ bool CreateGameWindow(HINSTANCE instance, int showCommand) {
 }
 
 // Called on WM_CREATE, inside CreateWindowEx: the back buffer exists before the first paint.
+// False when it cannot be had; the window is then not made, and windowFailure says why.
 bool OnCreate(HWND window, int32_t width, int32_t height) {
     mainWindow = window;
     clientWidth = width;
     clientHeight = height;
-    canvases[BACK_BUFFER].Create(width, height);
-    return true;
+    if (canvases[BACK_BUFFER].Create(width, height)) return true;
+    static char reason[80];
+    std::snprintf(reason, sizeof reason, "cannot make the %d x %d back buffer (not enough memory?)", int(width),
+                  int(height));
+    windowFailure = reason;
+    return false;
 }
 
 // The window procedure. Every message passes TrackMouse first; the procedure itself creates the
@@ -69,8 +78,7 @@ LRESULT CALLBACK GameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     TrackMouse(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
-        OnCreate(window, SCREEN_WIDTH, SCREEN_HEIGHT);
-        return 0;
+        return OnCreate(window, SCREEN_WIDTH, SCREEN_HEIGHT) ? 0 : -1;
     case WM_PAINT: {
         // Always the whole client size from the top-left of the back buffer, whatever the
         // update rectangle: only the left 640 x 480 of the buffer ever reaches the window.

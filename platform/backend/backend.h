@@ -28,7 +28,8 @@ struct NativeWindow;  // the backend's own record of one window
 
 // Opens a hidden native window whose client area is width x height and which the user cannot
 // resize. Messages produced for it are addressed to `owner`. Null when no window can be opened
-// (no display); then nothing is left behind.
+// (no display, or no memory: then the last error is ERROR_NOT_ENOUGH_MEMORY); then nothing is
+// left behind.
 NativeWindow* BackendCreateWindow(HWND owner, int width, int height);
 void BackendDestroyWindow(NativeWindow* native);
 void BackendSetTitle(NativeWindow* native, const char* utf8Title);

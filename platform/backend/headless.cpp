@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <new>
 #include <vector>
 
 struct platform::NativeWindow {
@@ -54,11 +55,21 @@ void Inject(std::function<void(platform::NativeWindow&)> event) {
 
 platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int height) {
     if (!displayAvailable) return nullptr;
-    NativeWindow* native = new NativeWindow;
+    NativeWindow* native = new (std::nothrow) NativeWindow;
+    if (native == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     native->owner = owner;
     native->width = width;
     native->height = height;
-    openWindows.push_back(native);
+    try {
+        openWindows.push_back(native);
+    } catch (const std::bad_alloc&) {
+        delete native;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return native;
 }
 
@@ -78,11 +89,16 @@ void platform::BackendShow(NativeWindow* native, BackendShowState state) { nativ
 
 bool platform::BackendIsMinimized(NativeWindow* native) { return native->state == BackendShowState::Minimized; }
 
+// A picture there is no memory to keep a copy of is not shown (nor counted).
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     PlatformFrame& frame = native->lastFrame;
+    try {
+        frame.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     frame.width = picture.width;
     frame.height = picture.height;
-    frame.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
     for (int y = 0; y < picture.height; ++y) {
         std::memcpy(&frame.bgr[static_cast<size_t>(y) * picture.width * 3], SurfaceRow(picture, y),
                     static_cast<size_t>(picture.width) * 3);

@@ -29,7 +29,10 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 struct platform::NativeWindow {
@@ -80,6 +83,17 @@ struct HeldMove {
 };
 HeldMove heldMove;
 
+// Whether a Wayland display's socket can be named at all: WAYLAND_DISPLAY is its path, or its
+// name inside XDG_RUNTIME_DIR, which must then be an absolute path. Otherwise the connection
+// cannot succeed, and libwayland would say so on standard error in a line of its own, before
+// the program's own one.
+bool WaylandSocketNamed(const char* wayland) {
+    if (wayland == nullptr || wayland[0] == '\0') return false;
+    if (wayland[0] == '/') return true;
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtimeDir != nullptr && runtimeDir[0] == '/';
+}
+
 bool StartVideo() {
     if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -105,7 +119,7 @@ bool StartVideo() {
     const char* candidates[2];
     int count = 0;
     if (display && display[0]) candidates[count++] = "x11";
-    if (wayland && wayland[0]) candidates[count++] = "wayland";
+    if (WaylandSocketNamed(wayland)) candidates[count++] = "wayland";
     for (int i = 0; i < count && !videoStarted; ++i) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
         videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -387,11 +401,19 @@ void CopyInto32(const platform::Surface& picture, SDL_Surface* target, int scale
 }
 
 // The rows [first, last) in which `picture` differs from what the window shows, and takes
-// them into the window's copy. All rows when the window shows nothing known.
+// them into the window's copy. All rows when the window shows nothing known; all rows, and no
+// copy kept, when there is no memory for the copy.
 void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, int* first, int* last) {
     const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
     if (w.shown.size() != rowBytes * picture.height) {
-        w.shown.resize(rowBytes * picture.height);
+        try {
+            w.shown.resize(rowBytes * picture.height);
+        } catch (const std::bad_alloc&) {
+            w.shown.clear();
+            *first = 0;
+            *last = picture.height;
+            return;
+        }
         for (int y = 0; y < picture.height; ++y) std::memcpy(&w.shown[y * rowBytes], platform::SurfaceRow(picture, y), rowBytes);
         *first = 0;
         *last = picture.height;
@@ -406,6 +428,24 @@ void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, in
         if (*first == *last) *first = y;
         *last = y + 1;
     }
+}
+
+// Called by BackendCreateWindow: keeps the window in the list of open ones; false when there is
+// no memory for the entry.
+bool Remember(platform::NativeWindow* native) {
+    try {
+        openWindows.push_back(native);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Called by BackendPresent when SDL cannot give a window its surface (no memory for it, as a
+// rule): one line saying so, and exit code 1, as for a program that cannot start.
+[[noreturn]] void EndWithoutSurface() {
+    std::fprintf(stderr, "nubirateo: cannot get the game window's picture (%s)\n", SDL_GetError());
+    std::exit(1);
 }
 
 // Called once for the first window on X11: the connection BackendIdle waits on, and the
@@ -534,7 +574,11 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     if (!StartVideo()) return nullptr;
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return nullptr;
+    if (window == nullptr) {
+        // SDL_OutOfMemory's own words.
+        if (std::strcmp(SDL_GetError(), "Out of memory") == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     const char* xftDpi = x11Display ? XGetDefault(x11Display, "Xft", "dpi") : ConnectX11(window);
     const SDL_Rect usable = UsableArea(window);
     int scale = WindowScale(usable, xftDpi, width, height);
@@ -544,7 +588,13 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
     const Window x11Window = x11Display ? X11WindowOf(window) : 0;
     Place(window, x11Window, usable, width * scale, height * scale);
-    NativeWindow* native = new NativeWindow;
+    NativeWindow* native = new (std::nothrow) NativeWindow;
+    if (native == nullptr || !Remember(native)) {
+        delete native;
+        SDL_DestroyWindow(window);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     native->owner = owner;
     native->window = window;
     native->id = SDL_GetWindowID(window);
@@ -552,7 +602,6 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     native->height = height;
     native->scale = scale;
     native->x11Window = x11Window;
-    openWindows.push_back(native);
     return native;
 }
 
@@ -606,11 +655,12 @@ bool platform::BackendIsMinimized(NativeWindow* native) { return native->minimiz
 
 // Puts only the rows that differ from the picture the window already shows; nothing at all
 // when none does. Anything that may have lost the window's content (an expose, a new window
-// surface) makes the next picture go up whole.
+// surface) makes the next picture go up whole. A window whose surface cannot be had can show
+// nothing at all: the program ends, as when the display connection is lost.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
-    if (target == nullptr) return;
+    if (target == nullptr) EndWithoutSurface();
     if (target != native->shownOn) native->shown.clear();
     int first = 0, last = 0;
     ChangedRows(*native, picture, &first, &last);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -65,6 +66,7 @@ GdiObject* Decode(HGDIOBJ handle) {
 
 uint32_t IndexOf(HGDIOBJ handle) { return uint32_t(reinterpret_cast<uintptr_t>(handle) & INDEX_MASK); }
 
+// Null when the table is full or has no memory left to grow.
 HGDIOBJ Allocate(GdiKind kind, bool stock, GdiObject** created) {
     Table& table = TheTable();
     uint32_t index;
@@ -74,7 +76,11 @@ HGDIOBJ Allocate(GdiKind kind, bool stock, GdiObject** created) {
     } else {
         if (table.objects.size() >= TABLE_CAPACITY) return nullptr;
         index = uint32_t(table.objects.size());
-        table.objects.emplace_back();
+        try {
+            table.objects.emplace_back();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     GdiObject& object = table.objects[index];
     uint32_t generation = object.generation;
@@ -103,7 +109,11 @@ void Free(GdiObject& object, uint32_t index) {
     object = GdiObject{};
     object.generation = generation;
     table.liveCount--;
-    table.freeSlots.push_back(index);
+    try {
+        table.freeSlots.push_back(index);
+    } catch (const std::bad_alloc&) {
+        // The slot is not used again; its handle stays refused all the same.
+    }
 }
 
 // A DC let go of `handle` (replaced by SelectObject or the DC deleted).
@@ -114,23 +124,33 @@ void Deselect(HGDIOBJ handle) {
     if (object->selectedInto == 0 && object->deletePending) Free(*object, IndexOf(handle));
 }
 
-void MakeStockObjects() {
+// Makes the stock objects on first use. Where the table has no memory for one, that one is made
+// at a later call instead; false until all exist.
+bool MakeStockObjects() {
     Table& table = TheTable();
-    if (table.stockReady) return;
-    table.stockReady = true;
+    if (table.stockReady) return true;
+    bool complete = true;
     GdiObject* object = nullptr;
+    // Allocates a stock object into `slot` unless it holds one already; false when it did, or
+    // when there is no memory for it.
+    auto fresh = [&](HGDIOBJ& slot, GdiKind kind) {
+        if (slot) return false;
+        slot = Allocate(kind, true, &object);
+        complete = complete && slot;
+        return slot != nullptr;
+    };
     auto brush = [&](int index, COLORREF color, bool hollow) {
-        table.stock[index] = Allocate(GdiKind::Brush, true, &object);
+        if (!fresh(table.stock[index], GdiKind::Brush)) return;
         object->brush.color = color;
         object->brush.hollow = hollow;
     };
     auto pen = [&](int index, int style, COLORREF color) {
-        table.stock[index] = Allocate(GdiKind::Pen, true, &object);
+        if (!fresh(table.stock[index], GdiKind::Pen)) return;
         object->pen.style = style;
         object->pen.color = color;
     };
     auto font = [&](int index, const char* face, int height) {
-        table.stock[index] = Allocate(GdiKind::Font, true, &object);
+        if (!fresh(table.stock[index], GdiKind::Font)) return;
         object->font.height = height;
         object->font.weight = FW_NORMAL;
         std::strncpy(object->font.face, face, LF_FACESIZE - 1);
@@ -146,15 +166,21 @@ void MakeStockObjects() {
     pen(NULL_PEN, PS_NULL, 0);
     font(SYSTEM_FONT, "System", 16);
     font(DEFAULT_GUI_FONT, "MS Shell Dlg", -11);
-    table.defaultBitmap = static_cast<HBITMAP>(Allocate(GdiKind::Bitmap, true, &object));
-    object->bitmap.surface.width = 1;
-    object->bitmap.surface.height = 1;
-    object->bitmap.surface.stride = 2;  // monochrome rows are word-aligned
+    HGDIOBJ defaultBitmap = table.defaultBitmap;
+    if (fresh(defaultBitmap, GdiKind::Bitmap)) {
+        object->bitmap.surface.width = 1;
+        object->bitmap.surface.height = 1;
+        object->bitmap.surface.stride = 2;  // monochrome rows are word-aligned
+    }
+    table.defaultBitmap = static_cast<HBITMAP>(defaultBitmap);
+    table.stockReady = complete;
+    return complete;
 }
 
 // A new DC holding the documented defaults: stock bitmap, system font, black pen, white brush.
+// Null when the table has no room or no memory left.
 HDC NewDc(GdiObject** created) {
-    MakeStockObjects();
+    if (!MakeStockObjects()) return nullptr;
     Table& table = TheTable();
     GdiObject* dc = nullptr;
     HDC handle = static_cast<HDC>(Allocate(GdiKind::DC, false, &dc));
@@ -256,6 +282,12 @@ using namespace platform;
 
 int PlatformLiveGdiObjectCount() { return TheTable().liveCount; }
 
+namespace {
+int dibSectionsLeft = -1;   // test hook: DIB sections that may still be made; negative: no limit
+}  // namespace
+
+void PlatformFailDibSectionsAfter(int successes) { dibSectionsLeft = successes; }
+
 // Called by Canvas::Create and picture loading. A null or valid reference DC gives a memory DC
 // with the default objects selected; any other handle fails.
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
@@ -289,6 +321,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     if (width <= 0 || height == 0 || width > MAX_DIB_DIMENSION || height > MAX_DIB_DIMENSION) return nullptr;
     int64_t bytes = DibRowLength(width) * height;
     if (bytes > MAX_DIB_BYTES) return nullptr;
+    if (dibSectionsLeft == 0) return nullptr;
+    if (dibSectionsLeft > 0) --dibSectionsLeft;
     // Fresh anonymous pages rather than calloc: those read as zero and take no memory until
     // drawn on, however much was allocated and freed before (calloc may reuse and clear heap
     // memory once the allocator has raised its threshold for mapping).

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -292,13 +293,17 @@ const char* DecodeBmp(const uint8_t* data, size_t size, BmpImage* image) {
     *image = BmpImage{};
     if (!data) return "no data";
     Layout layout;
-    if (const char* error = ReadLayout(data, size, &layout)) return error;
+    const char* error = ReadLayout(data, size, &layout);
+    if (error) return error;
     image->width = layout.width;
     image->height = layout.height;
     image->stride = int((int64_t(layout.width) * 3 + 3) & ~int64_t(3));
     bool runLength = layout.compression == BMP_BI_RLE8 || layout.compression == BMP_BI_RLE4;
-    const char* error = runLength ? DecodeRunLength(data, size, layout, image)
-                                  : DecodeRows(data, size, layout, image);
+    try {
+        error = runLength ? DecodeRunLength(data, size, layout, image) : DecodeRows(data, size, layout, image);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";   // the bit-field tables, made before the picture's memory
+    }
     if (error) {
         free(image->bits);
         *image = BmpImage{};

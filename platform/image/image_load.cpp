@@ -5,12 +5,14 @@
 #include "platform/win32.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -25,25 +27,48 @@ char arrowCursor;
 
 bool IsResourceId(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
 
+// Reads the whole of an open file, at most `limit` bytes (its size when it was opened), into
+// memory the caller frees; `*length` is what was there to read. A file that another program
+// cuts short meanwhile gives fewer bytes, as a file that was short from the start does (the
+// file is read rather than mapped: a mapped page past a new end of the file would end the
+// program with SIGBUS when touched). Null when the memory cannot be had or reading fails.
+uint8_t* ReadWholeFile(int fd, size_t limit, size_t* length) {
+    uint8_t* data = static_cast<uint8_t*>(malloc(limit));
+    if (!data) return nullptr;
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t got = read(fd, data + done, limit - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            free(data);
+            return nullptr;
+        }
+        if (got == 0) break;   // the end, sooner than the size said
+        done += size_t(got);
+    }
+    *length = done;
+    return data;
+}
+
 // Reads and decodes one regular file; null when it cannot be opened, is not a regular file
-// (a directory of that name, a device), is not a bitmap we can read, or is not of the desired
-// size (0 takes the file's own). The file is mapped rather than read, so a large file costs no
-// copy and only the pages the decoder needs.
+// (a directory of that name, a device), cannot be read into memory, is not a bitmap we can
+// read, or is not of the desired size (0 takes the file's own).
 HBITMAP LoadBitmapFile(const char* path, int desiredWidth, int desiredHeight) {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        uintmax_t(info.st_size) > SIZE_MAX) {
         close(fd);
         return nullptr;
     }
-    size_t size = size_t(info.st_size);
-    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    size_t size = 0;
+    uint8_t* data = ReadWholeFile(fd, size_t(info.st_size), &size);
     close(fd);
-    if (mapping == MAP_FAILED) return nullptr;
+    if (!data) return nullptr;
     platform::BmpImage image;
-    const char* error = platform::DecodeBmp(static_cast<const uint8_t*>(mapping), size, &image);
-    munmap(mapping, size);
+    const char* error = platform::DecodeBmp(data, size, &image);
+    free(data);
     if (error) return nullptr;
     bool sizeRefused = (desiredWidth != 0 && desiredWidth != image.width) ||
                        (desiredHeight != 0 && desiredHeight != image.height);
@@ -63,8 +88,9 @@ HBITMAP LoadBitmapFile(const char* path, int desiredWidth, int desiredHeight) {
 // DestroyIcon to free a copy with). Bitmaps: only from files (LR_LOADFROMFILE; there are no
 // resources), always a 24-bit bottom-up DIB section of the file's own size, with or without
 // LR_CREATEDIBSECTION. A desired width or height other than 0 or the file's own is refused
-// with null rather than ignored, as no scaling is done. Every failure returns null.
-HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+// with null rather than ignored, as no scaling is done. Every failure returns null, no memory
+// for the file's name included.
+HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) try {
     if (!name) return nullptr;
     if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
         if (hInst || (fuLoad & LR_LOADFROMFILE) || !IsResourceId(name)) return nullptr;
@@ -78,4 +104,6 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
     std::string path = platform::Cp932ToUtf8(name, strlen(name));
     if (path.empty()) return nullptr;
     return LoadBitmapFile(path.c_str(), cx, cy);
+} catch (const std::bad_alloc&) {
+    return nullptr;
 }

@@ -7,19 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
 
-// The UTF-8 path in code page 932; what has no code page 932 form (or is not UTF-8) becomes
-// '?', as Windows shows such characters through its ANSI calls.
-std::string Utf8ToCp932(const std::string& utf8) {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return utf8;
-    std::string out;
+// Converts what is left of the input onto the end of `out`; what has no code page 932 form
+// (or is not UTF-8) becomes '?'.
+void AppendConverted(iconv_t converter, char*& in, size_t& inLeft, std::string& out) {
     char buffer[256];
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
     while (inLeft > 0) {
         char* next = buffer;
         size_t room = sizeof buffer;
@@ -33,6 +29,22 @@ std::string Utf8ToCp932(const std::string& utf8) {
             --inLeft;
         } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
     }
+}
+
+// The UTF-8 path in code page 932; what has no code page 932 form (or is not UTF-8) becomes
+// '?', as Windows shows such characters through its ANSI calls.
+std::string Utf8ToCp932(const std::string& utf8) {
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return utf8;
+    std::string out;
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    try {
+        AppendConverted(converter, in, inLeft, out);
+    } catch (const std::bad_alloc&) {
+        iconv_close(converter);
+        throw;
+    }
     iconv_close(converter);
     return out;
 }
@@ -43,8 +55,9 @@ extern "C" {
 
 // Called by the game to name the folder it looked for its pictures in. Returns the length
 // written without the terminating zero, or, when the buffer is too small, the size needed
-// with it (and writes nothing); 0 when the directory cannot be found out.
-DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+// with it (and writes nothing); 0 when the directory cannot be found out or there is no memory
+// to find it out with.
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) try {
     std::string path(256, '\0');
     while (getcwd(path.data(), path.size()) == nullptr) {
         if (errno != ERANGE || path.size() > (1u << 20)) return 0;
@@ -55,6 +68,8 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     if (buffer == nullptr || ansi.size() + 1 > bufferLength) return static_cast<DWORD>(ansi.size() + 1);
     std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
     return static_cast<DWORD>(ansi.size());
+} catch (const std::bad_alloc&) {
+    return 0;
 }
 
 }  // extern "C"

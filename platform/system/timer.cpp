@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <vector>
 
 namespace {
@@ -51,7 +52,12 @@ MMRESULT WINAPI timeBeginPeriod(UINT period) {
     if (outstandingPeriods.empty()) {
         slackBefore = platform::LowerTimerSlack();
     }
-    outstandingPeriods.push_back(period);
+    try {
+        outstandingPeriods.push_back(period);
+    } catch (const std::bad_alloc&) {
+        if (outstandingPeriods.empty()) platform::RestoreTimerSlack(slackBefore);
+        return TIMERR_NOCANDO;
+    }
     return TIMERR_NOERROR;
 }
 

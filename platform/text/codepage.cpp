@@ -12,6 +12,7 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <new>
 
 namespace platform {
 
@@ -21,9 +22,11 @@ constexpr char32_t DEFAULT_CHARACTER = 0x30FB;   // "・"
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// One converter for the whole run: opening one costs far more than a line of text.
+// One converter for the whole run: opening one costs far more than a line of text. One that
+// could not be opened (short of memory, say) is tried again at the next use.
 iconv_t Converter() {
-    static iconv_t converter = iconv_open("UTF-32LE", "CP932");
+    static iconv_t converter = iconv_t(-1);
+    if (converter == iconv_t(-1)) converter = iconv_open("UTF-32LE", "CP932");
     return converter;
 }
 
@@ -47,22 +50,36 @@ struct PairTable {
     bool filled[256] = {};
 };
 
-PairTable& Pairs() {
-    static PairTable* table = new PairTable;   // 256 KB, only ever in use while the program runs
-    return *table;
+// 256 KB, made on first use and kept while the program runs; null while there is no memory for
+// it (then each pair is converted as it comes, and the table is tried for again next time).
+PairTable* Pairs() {
+    static PairTable* table = nullptr;
+    if (!table) table = new (std::nothrow) PairTable;
+    return table;
 }
 
+bool IsTrailByte(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// The code point of a pair, 0 when the code page has none.
+char32_t ConvertPair(unsigned char lead, unsigned char trail) {
+    const unsigned char pair[2] = {lead, trail};
+    return IsTrailByte(trail) ? ConvertOne(pair, 2) : 0;
+}
+
+// A lead byte's row is filled only with a converter at hand, so that a converter that could
+// not be opened yet leaves no row of default characters behind.
 char32_t DecodePair(unsigned char lead, unsigned char trail) {
-    PairTable& table = Pairs();
-    if (!table.filled[lead]) {
-        for (int t = 0; t < 256; ++t) {
-            const unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
-            bool trailByte = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
-            table.rows[lead][t] = trailByte ? ConvertOne(pair, 2) : 0;
-        }
-        table.filled[lead] = true;
+    PairTable* table = Pairs();
+    char32_t c;
+    if (table && table->filled[lead]) {
+        c = table->rows[lead][trail];
+    } else if (table && Converter() != iconv_t(-1)) {
+        for (int t = 0; t < 256; ++t) table->rows[lead][t] = ConvertPair(lead, static_cast<unsigned char>(t));
+        table->filled[lead] = true;
+        c = table->rows[lead][trail];
+    } else {
+        c = ConvertPair(lead, trail);
     }
-    char32_t c = table.rows[lead][trail];
     return c ? c : DEFAULT_CHARACTER;
 }
 
@@ -74,11 +91,8 @@ char32_t DecodeSingle(unsigned char b) {
     // Half-width katakana, 0xA1-0xDF, converted once each.
     static char32_t kana[0x40] = {};
     char32_t& c = kana[b - 0xA0];
-    if (!c) {
-        c = ConvertOne(&b, 1);
-        if (!c) c = DEFAULT_CHARACTER;
-    }
-    return c;
+    if (!c) c = ConvertOne(&b, 1);   // kept only once converted: every one of them is assigned
+    return c ? c : DEFAULT_CHARACTER;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

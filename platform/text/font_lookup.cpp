@@ -3,6 +3,7 @@
 
 #include "platform/text/codepage.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -12,8 +13,17 @@ namespace platform {
 
 namespace {
 
-// fontconfig families of the IPA faces, by IpaFace.
-const char8_t* const IPA_FAMILIES[] = {u8"IPAMincho", u8"IPAGothic", u8"IPAPMincho", u8"IPAPGothic"};
+// fontconfig families of the IPA faces, by IpaFace, and the Debian packages that install them.
+struct IpaFamily {
+    const char8_t* family;
+    const char* package;
+};
+const IpaFamily IPA_FAMILIES[] = {
+    {u8"IPAMincho", "fonts-ipafont-mincho"},
+    {u8"IPAGothic", "fonts-ipafont-gothic"},
+    {u8"IPAPMincho", "fonts-ipafont-mincho"},
+    {u8"IPAPGothic", "fonts-ipafont-gothic"},
+};
 
 // Owns a fontconfig object for the length of a scope.
 struct PatternDeleter {
@@ -29,6 +39,13 @@ bool FamilyIs(FcPattern* font, const char8_t* family) {
     return false;
 }
 
+// Whether fontconfig counts the font as one for Japanese text (its language set has "ja").
+bool CoversJapanese(FcPattern* font) {
+    FcLangSet* languages = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch || !languages) return false;
+    return FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
 bool TakeFile(FcPattern* font, FaceChoice& choice) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
@@ -40,8 +57,10 @@ bool TakeFile(FcPattern* font, FaceChoice& choice) {
 }
 
 // fontconfig's best scalable match for `family` (may be empty) among fonts for Japanese.
-// With `exactFamily`, only a font of that very family is taken.
-bool Match(const std::string& family, bool exactFamily, FaceChoice& choice) {
+// With `exactFamily`, only a font of that very family is taken. `japanese`, when given, tells
+// whether the font taken is one for Japanese: fontconfig offers its best font even when no
+// font on the system has a single Japanese character.
+bool Match(const std::string& family, bool exactFamily, FaceChoice& choice, bool* japanese = nullptr) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return false;
     if (!family.empty()) {
@@ -55,7 +74,31 @@ bool Match(const std::string& family, bool exactFamily, FaceChoice& choice) {
     PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
     if (!font) return false;
     if (exactFamily && !FamilyIs(font.get(), reinterpret_cast<const char8_t*>(family.c_str()))) return false;
+    if (japanese) *japanese = CoversJapanese(font.get());
     return TakeFile(font.get(), choice);
+}
+
+// One line on standard error, once a run, when a Japanese face finds no font for Japanese at
+// all: the texts then draw as boxes (a font without the characters) or not at all (no font),
+// which a player could take for the game's own fault. Names every face looked for and the
+// packages that hold them.
+void ReportNoJapaneseFont() {
+    static bool reported = false;
+    if (reported) return;
+    std::string faces, packages;
+    for (const IpaFamily& f : IPA_FAMILIES) {
+        faces += reinterpret_cast<const char*>(f.family);
+        faces += ", ";
+        if (packages.find(f.package) == std::string::npos) {
+            if (!packages.empty()) packages += " and ";
+            packages += f.package;
+        }
+    }
+    std::fprintf(stderr,
+                 "nubirateo: no Japanese font found (looked for %sthen any font for Japanese): texts will show "
+                 "as boxes or not at all; the Debian packages %s provide the fonts\n",
+                 faces.c_str(), packages.c_str());
+    reported = true;
 }
 
 }  // namespace
@@ -65,10 +108,13 @@ FaceChoice ResolveFace(const char* face) {
     FaceChoice choice;
     if (const IpaFace* ipa = WindowsFaceSubstitute(face)) {
         choice.noInternalLeading = true;
-        std::string family(reinterpret_cast<const char*>(IPA_FAMILIES[static_cast<int>(*ipa)]));
+        std::string family(reinterpret_cast<const char*>(IPA_FAMILIES[static_cast<int>(*ipa)].family));
         // Without the IPA face, any Japanese font is better than none; it is still sized
-        // as the face it stands in for.
-        if (!Match(family, true, choice)) Match(std::string(), false, choice);
+        // as the face it stands in for. Any font at all is still drawn with (its digits and
+        // letters show), but a player is told why the rest does not.
+        if (Match(family, true, choice)) return choice;
+        bool japanese = false;
+        if (!Match(std::string(), false, choice, &japanese) || !japanese) ReportNoJapaneseFont();
         return choice;
     }
     // Any other face: the named family if this system has it, else the best Japanese font.

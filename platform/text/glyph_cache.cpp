@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -98,8 +99,8 @@ Rendering RenderingFor(FT_Face face, int pixels) {
 }
 
 // Fills the glyph's levels from FreeType's bitmap: 8-bit grey, or 1-bit where the face asked for
-// bi-level rendering (a set bit is full ink).
-void StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
+// bi-level rendering (a set bit is full ink). False when there is no memory for them.
+bool StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
     Glyph& g = out.glyph;
     g.width = 0;
     g.rows = 0;
@@ -107,11 +108,12 @@ void StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
     bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if ((bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) || bitmap.width == 0 || bitmap.rows == 0 ||
         !bitmap.buffer) {
-        return;
+        return true;
     }
+    out.pixels.reset(new (std::nothrow) uint8_t[size_t(bitmap.width) * size_t(bitmap.rows)]);
+    if (!out.pixels) return false;
     g.width = int(bitmap.width);
     g.rows = int(bitmap.rows);
-    out.pixels.reset(new uint8_t[size_t(g.width) * size_t(g.rows)]);
     int greys = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
     for (int row = 0; row < g.rows; ++row) {
         const uint8_t* from = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
@@ -124,6 +126,7 @@ void StoreLevels(const FT_Bitmap& bitmap, StoredGlyph& out) {
             }
         }
     }
+    return true;
 }
 
 // Renders one glyph into `out`; false when FreeType cannot. Bi-level or grey, hinted with the
@@ -158,7 +161,7 @@ bool Render(LoadedFace& f, int pixels, unsigned style, char32_t codePoint, Store
         int64_t linear = (int64_t(slot->linearHoriAdvance) + 0x8000) >> 16;   // pixels, unhinted
         if (2 * linear > 3 * half) g.advance = int(2 * half);
     }
-    StoreLevels(slot->bitmap, out);
+    if (!StoreLevels(slot->bitmap, out)) return false;
     g.levels = out.pixels.get();
     return true;
 }
@@ -170,6 +173,9 @@ int OpenFace(const std::string& path, int index) {
     for (size_t i = 0; i < s.faces.size(); ++i) {
         if (s.faces[i]->path == path && s.faces[i]->index == index) return s.faces[i]->face ? int(i) : -1;
     }
+    // Room for the new entry first (may throw std::bad_alloc, with nothing changed), so that a
+    // face FreeType has opened is always kept.
+    s.faces.reserve(s.faces.size() + 1);
     auto loaded = std::make_unique<LoadedFace>();
     loaded->path = path;
     loaded->index = index;
@@ -233,8 +239,18 @@ const Glyph* GetGlyph(int face, int pixels, unsigned style, char32_t codePoint) 
         s.glyphs.clear();
         s.glyphBytes = 0;
     }
-    s.glyphBytes += bytes;
-    return &s.glyphs.emplace(key, std::move(rendered)).first->second.glyph;
+    try {
+        // Room in the buckets first: then only the entry's own allocation can fail, and that
+        // comes before `rendered` is moved into it.
+        s.glyphs.reserve(s.glyphs.size() + 1);
+        const Glyph* stored = &s.glyphs.emplace(key, std::move(rendered)).first->second.glyph;
+        s.glyphBytes += bytes;
+        return stored;
+    } catch (const std::bad_alloc&) {
+        // No memory for one more entry: this glyph is handed out uncached, as with the cache off.
+        s.scratch = std::move(rendered);
+        return &s.scratch.glyph;
+    }
 }
 
 void SetGlyphCacheEnabled(bool enabled) {

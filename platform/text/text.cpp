@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -261,8 +262,9 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int /*cEscapement*/, int /*cOr
 
 // Called by Canvas::Print and PrintFormat. Decodes exactly c bytes of code page 932 and draws
 // them with the top-left of the cell at (x, y), in the DC's font and text colour, straight
-// into the surface's memory. Fails for a bad DC, a null string or a negative count.
-BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+// into the surface's memory. Fails for a bad DC, a null string or a negative count, and when
+// there is no memory left to look the font up; a glyph that cannot be rendered is left out.
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) try {
     if (!lpString || c < 0) return FALSE;
     platform::GdiObject* dcObject = platform::GdiLookup(hdc, platform::GdiKind::DC);
     if (!dcObject) return FALSE;
@@ -304,6 +306,9 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
         }
     }
     return TRUE;
+} catch (const std::bad_alloc&) {
+    // Every table the look-ups fill is left as it was or with a complete entry added.
+    return FALSE;
 }
 
 void PlatformSetGlyphCacheEnabled(bool enabled) { platform::SetGlyphCacheEnabled(enabled); }

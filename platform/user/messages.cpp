@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <deque>
+#include <new>
 
 namespace {
 
@@ -27,6 +28,17 @@ bool failNextGetMessage = false;  // test hook: the next GetMessage reports an e
 // modifier flags and previous-state bits that new messages carry). 0x80 down, 0x01 toggled.
 uint8_t retrievedKeys[256];
 uint8_t queuedKeys[256];
+
+// Puts a message at the back of a queue; false when there is no memory left for it. A message
+// that cannot be queued is lost, as when a Windows queue is full.
+bool Enqueue(std::deque<MSG>& queue, const MSG& msg) {
+    try {
+        queue.push_back(msg);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 bool Admits(HWND filter, UINT first, UINT last, const MSG& msg) {
     if (filter == reinterpret_cast<HWND>(-1)) {
@@ -243,7 +255,7 @@ void platform::QueueKey(HWND window, int sidedKey, bool down, bool autoRepeat) {
     if (wasDown) lParam |= LPARAM{1} << 30;
     if (!down) lParam |= LPARAM{1} << 31;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    inputMessages.push_back(Stamp(window, message, static_cast<WPARAM>(generic), lParam));
+    Enqueue(inputMessages, Stamp(window, message, static_cast<WPARAM>(generic), lParam));
 }
 
 void platform::QueueMouseMove(HWND window, int x, int y) {
@@ -253,7 +265,7 @@ void platform::QueueMouseMove(HWND window, int x, int y) {
         inputMessages.back().hwnd == window) {
         inputMessages.back() = msg;  // moves are coalesced, as on Windows
     } else {
-        inputMessages.push_back(msg);
+        Enqueue(inputMessages, msg);
     }
 }
 
@@ -264,7 +276,7 @@ void platform::QueueMouseButton(HWND window, UINT message, int x, int y) {
     case WM_MBUTTONDOWN: case WM_MBUTTONUP: SetKey(queuedKeys, VK_MBUTTON, message == WM_MBUTTONDOWN); break;
     default: return;
     }
-    inputMessages.push_back(Stamp(window, message, MouseKeyFlags(), MAKELPARAM(x, y)));
+    Enqueue(inputMessages, Stamp(window, message, MouseKeyFlags(), MAKELPARAM(x, y)));
 }
 
 void platform::QueueMouseWheel(HWND window, int delta, int screenX, int screenY) {
@@ -272,11 +284,11 @@ void platform::QueueMouseWheel(HWND window, int delta, int screenX, int screenY)
     if (delta > 32767) delta = 32767;
     if (delta < -32768) delta = -32768;
     WPARAM wParam = MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<int16_t>(delta)));
-    inputMessages.push_back(Stamp(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(screenX, screenY)));
+    Enqueue(inputMessages, Stamp(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(screenX, screenY)));
 }
 
 void platform::QueueCloseRequest(HWND window) {
-    inputMessages.push_back(Stamp(window, WM_SYSCOMMAND, SC_CLOSE, 0));
+    Enqueue(inputMessages, Stamp(window, WM_SYSCOMMAND, SC_CLOSE, 0));
 }
 
 void platform::DiscardMessagesFor(HWND window) {
@@ -342,7 +354,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
         WPARAM character = CharacterOf(static_cast<int>(msg->wParam));
         if (character != 0) {
             UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-            postedMessages.push_back(Stamp(msg->hwnd, message, character, msg->lParam));
+            Enqueue(postedMessages, Stamp(msg->hwnd, message, character, msg->lParam));
         }
         return TRUE;
     }
@@ -369,11 +381,10 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // Queues a message behind the other posted ones. A null window makes it a thread message;
-// a dead window fails.
+// a dead window fails, and so does a queue with no memory left.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && !IsWindow(window)) return FALSE;
-    postedMessages.push_back(Stamp(window, message, wParam, lParam));
-    return TRUE;
+    return Enqueue(postedMessages, Stamp(window, message, wParam, lParam)) ? TRUE : FALSE;
 }
 
 // Called from WM_DESTROY: WM_QUIT comes once the posted messages ahead of it are taken.

@@ -15,6 +15,7 @@
 #include "platform/win32.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -108,12 +109,19 @@ void FrameSize(DWORD style, BOOL menu, int* left, int* top, int* right, int* bot
     *top = frame + ((style & WS_CAPTION) == WS_CAPTION ? CAPTION_HEIGHT : 0) + (menu ? MENU_HEIGHT : 0);
 }
 
-void SetTitle(WindowRecord& record, LPCSTR text) {
-    std::string title = text ? text : "";
-    if (title == record.title) return;  // set every frame by the game: only changes reach the screen
-    record.title = title;
-    std::string utf8 = platform::Cp932ToUtf8(title.data(), title.size());
-    platform::BackendSetTitle(record.native, utf8.c_str());
+// False, with the title as it was, when there is no memory for the new one.
+bool SetTitle(WindowRecord& record, LPCSTR text) {
+    const char* title = text ? text : "";
+    if (record.title == title) return true;  // set every frame by the game: only changes reach the screen
+    try {
+        std::string kept = title;
+        std::string utf8 = platform::Cp932ToUtf8(kept.data(), kept.size());
+        platform::BackendSetTitle(record.native, utf8.c_str());
+        record.title.swap(kept);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void Invalidate(WindowRecord& record, const RECT* rect, BOOL erase) {
@@ -167,28 +175,34 @@ HWND platform::WindowNeedingPaint(HWND filter) {
 }
 
 // Called by the window procedure's WM_SETTEXT default processing and by SetWindowTextA.
-static void StoreTitle(HWND window, LPCSTR text) {
-    if (WindowRecord* record = Lookup(window)) SetTitle(*record, text);
+static bool StoreTitle(HWND window, LPCSTR text) {
+    WindowRecord* record = Lookup(window);
+    return record && SetTitle(*record, text);
 }
 
 extern "C" {
 
 // Called once by the shell at start. Registers a class by name (names compare without regard
-// to case, as on Windows); 0 for a malformed record or a name already taken.
+// to case, as on Windows); 0 for a malformed record, a name already taken, or no memory.
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXA) || wc->lpfnWndProc == nullptr ||
         wc->lpszClassName == nullptr || IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == 0 ||
         FindClass(wc->lpszClassName) != nullptr || nextAtom == 0xFFFF) {
         return 0;
     }
-    WindowClass c;
-    c.atom = nextAtom++;
-    c.name = wc->lpszClassName;
-    c.procedure = wc->lpfnWndProc;
-    c.instance = wc->hInstance;
-    c.background = wc->hbrBackground;
-    classes.push_back(c);
-    return c.atom;
+    try {
+        WindowClass c;
+        c.atom = nextAtom;
+        c.name = wc->lpszClassName;
+        c.procedure = wc->lpfnWndProc;
+        c.instance = wc->hInstance;
+        c.background = wc->hbrBackground;
+        classes.push_back(c);
+        ++nextAtom;
+        return c.atom;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 // Called by the shell before creating its window: grows a client rectangle to the outer
@@ -206,7 +220,8 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD /*exSt
 
 // Called once by the shell. Opens the native window with the client area that the outer size
 // leaves inside the style's frame, sends WM_CREATE before returning, and shows the window at
-// once only for WS_VISIBLE. Null for an unknown class, no display, or a WM_CREATE of -1.
+// once only for WS_VISIBLE. Null for an unknown class, no display, no memory for the window
+// (the last error is then ERROR_NOT_ENOUGH_MEMORY), or a WM_CREATE of -1.
 HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWORD style, int /*x*/,
                             int /*y*/, int width, int height, HWND /*parent*/, HMENU menu, HINSTANCE /*instance*/,
                             LPVOID /*param*/) {
@@ -228,6 +243,15 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
     if (slot == MAX_WINDOWS) return nullptr;
     WindowRecord& record = windows[slot];
     HWND handle = MakeHandle(slot, record.generation);
+    // The picture first: without it there is no window to show, and nothing to undo yet.
+    std::vector<uint8_t> pixels;
+    size_t stride = platform::DibRowLength(clientWidth);
+    try {
+        pixels.assign(stride * size_t(clientHeight), 0);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     NativeWindow* native = platform::BackendCreateWindow(handle, clientWidth, clientHeight);
     if (native == nullptr) return nullptr;
 
@@ -239,8 +263,8 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
     record.style = style;
     record.width = clientWidth;
     record.height = clientHeight;
-    record.surface.stride = static_cast<int>(platform::DibRowLength(clientWidth));
-    record.pixels.assign(static_cast<size_t>(record.surface.stride) * clientHeight, 0);
+    record.surface.stride = static_cast<int>(stride);
+    record.pixels.swap(pixels);
     record.surface.bits = record.pixels.data();
     record.surface.width = clientWidth;
     record.surface.height = clientHeight;
@@ -350,8 +374,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case WM_SETTEXT:
-        StoreTitle(window, reinterpret_cast<LPCSTR>(lParam));
-        return TRUE;
+        return StoreTitle(window, reinterpret_cast<LPCSTR>(lParam)) ? TRUE : FALSE;
     default:
         return 0;
     }

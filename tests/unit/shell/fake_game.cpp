@@ -52,6 +52,7 @@ void ResetShell(DWORD start) {
 }
 
 void EndShellTest() {
+    PlatformFailDibSectionsAfter(-1);
     PlatformSetClock(nullptr);
     PlatformSetPumpHook(nullptr);
     PlatformResetWindows();

@@ -4,6 +4,7 @@
 #include "fake_game.h"
 
 #include "canvas/canvas.h"
+#include "game/game.h"
 #include "platform/testing.h"
 #include "shell/shell.h"
 
@@ -119,6 +120,17 @@ TEST_F(FrameLoop, NonzeroGameFrameClosesAtOnceAndNoFrameFollows) {
     EXPECT_FALSE(IsWindow(mainWindow));
 }
 
+// The game has said on standard error why it cannot run; the loop says nothing more.
+TEST_F(FrameLoop, AGameThatCannotRunEndsWithOneAndNoFrameFollows) {
+    ResetShell(1000);
+    onFrame = [](int frame) { return frame == 3 ? GAME_CANNOT_RUN : 0; };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWinMain(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(frameStarts.size(), 3u);
+    EXPECT_FALSE(IsWindow(mainWindow));
+}
+
 TEST_F(FrameLoop, EscapeAndTheCloseBoxEndWithZero) {
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "close box");
@@ -182,7 +194,24 @@ TEST_F(FrameLoop, StartUpFailuresSayWhatFailedAndExitWithOne) {
     std::string noClass = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(noClass.find("class"), std::string::npos) << noClass;
 
-    for (const std::string& line : {noDisplay, noClass}) {
+    // No memory for the back buffer: the window is not made, and the line says why.
+    ResetShell(1000);
+    PlatformFailDibSectionsAfter(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWinMain(), 1);
+    std::string noBackBuffer = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(noBackBuffer.find("640 x 480 back buffer"), std::string::npos) << noBackBuffer;
+    EXPECT_FALSE(IsWindow(mainWindow));
+    PlatformFailDibSectionsAfter(-1);
+
+    // The same window made again afterwards says nothing of a back buffer.
+    ResetShell(1000);
+    PlatformHeadlessSetDisplay(false);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWinMain(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), noDisplay) << "a reason from an earlier run is not kept";
+
+    for (const std::string& line : {noDisplay, noClass, noBackBuffer}) {
         EXPECT_EQ(line.rfind("nubirateo: ", 0), 0u) << line;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << "one line: " << line;
     }
