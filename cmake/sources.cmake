@@ -32,6 +32,12 @@ set(PLATFORM_WEB_SOURCES
   platform/web/font_lookup.cpp platform/web/timer_slack.cpp platform/web/iconv_cp932.cpp)
 set(PLATFORM_WEB_ENTRY platform/web/entry.cpp)
 set(BACKEND_WEB_SOURCES platform/backend/web.cpp)
+# Windows: the system supplies the services; only the three text calls are ours, so that they
+# read the program's bytes as code page 932 on a system of any code page. Every Windows program
+# of the project links this list, with the options of nubirateo_windows_program (cmake/windows.cmake).
+set(PLATFORM_WINDOWS_SOURCES platform/windows/cp932_calls.cpp)
+set(PLATFORM_WINDOWS_FORCED_HEADER platform/windows/cp932_calls.h)
+
 # A host tool of the web build: writes the code page 932 table from glibc's iconv.
 set(PLATFORM_WEB_HOST_TOOLS platform/web/cp932_table_gen.cpp)
 

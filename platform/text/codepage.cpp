@@ -1,13 +1,11 @@
 // platform/text/codepage.cpp -- code page 932 decoding as Windows converts it, on iconv's table
 //
-// Windows reads code page 932 one character at a time: a lead byte (0x81-0x9F, 0xE0-0xFC) and
-// whatever byte follows it form one character, any other byte is a character of its own. A
-// pair that the code page does not assign, a lead byte with a byte after it that cannot be a
-// trail byte, and a lead byte with nothing after it each become the code page's default
-// character, U+30FB "・", once. The single bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift-JIS
-// leaves out, Windows' table maps to U+0080 and U+F8F0-U+F8F3. iconv supplies the table of
-// the pairs; the reading rules are ours, since iconv's reading of bad bytes is not Windows'.
+// The reading rules (which bytes form a character, what a bad byte becomes) are those of
+// cp932_reading.h, shared with the Windows build; iconv supplies only the table of the
+// characters, since iconv's reading of bad bytes is not Windows'.
 #include "platform/text/codepage.h"
+
+#include "platform/text/cp932_reading.h"
 
 #include <iconv.h>
 
@@ -17,10 +15,6 @@
 namespace platform {
 
 namespace {
-
-constexpr char32_t DEFAULT_CHARACTER = 0x30FB;   // "・"
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // One converter for the whole run: opening one costs far more than a line of text. One that
 // could not be opened (short of memory, say) is tried again at the next use.
@@ -58,41 +52,34 @@ PairTable* Pairs() {
     return table;
 }
 
-bool IsTrailByte(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// The code point of a pair, 0 when the code page has none.
+// The code point of one pair of a lead and a trail byte, 0 when unassigned.
 char32_t ConvertPair(unsigned char lead, unsigned char trail) {
     const unsigned char pair[2] = {lead, trail};
-    return IsTrailByte(trail) ? ConvertOne(pair, 2) : 0;
+    return IsCp932TrailByte(trail) ? ConvertOne(pair, 2) : 0;
 }
 
 // A lead byte's row is filled only with a converter at hand, so that a converter that could
-// not be opened yet leaves no row of default characters behind.
-char32_t DecodePair(unsigned char lead, unsigned char trail) {
+// not be opened yet leaves no row of unassigned pairs behind.
+char32_t LookUpPair(unsigned char lead, unsigned char trail) {
     PairTable* table = Pairs();
-    char32_t c;
-    if (table && table->filled[lead]) {
-        c = table->rows[lead][trail];
-    } else if (table && Converter() != iconv_t(-1)) {
-        for (int t = 0; t < 256; ++t) table->rows[lead][t] = ConvertPair(lead, static_cast<unsigned char>(t));
-        table->filled[lead] = true;
-        c = table->rows[lead][trail];
-    } else {
-        c = ConvertPair(lead, trail);
-    }
-    return c ? c : DEFAULT_CHARACTER;
+    if (table && table->filled[lead]) return table->rows[lead][trail];
+    if (!table || Converter() == iconv_t(-1)) return ConvertPair(lead, trail);
+    for (int t = 0; t < 256; ++t) table->rows[lead][t] = ConvertPair(lead, static_cast<unsigned char>(t));
+    table->filled[lead] = true;
+    return table->rows[lead][trail];
 }
 
-char32_t DecodeSingle(unsigned char b) {
-    if (b < 0x80) return b;
-    if (b == 0x80) return 0x0080;
-    if (b == 0xA0) return 0xF8F0;
-    if (b >= 0xFD) return 0xF8F1 + (b - 0xFD);
-    // Half-width katakana, 0xA1-0xDF, converted once each.
+// Half-width katakana, 0xA1-0xDF, converted once each (every one of them is assigned, so a 0
+// means not converted yet, as when the converter could not be opened).
+char32_t LookUpKana(unsigned char b) {
     static char32_t kana[0x40] = {};
     char32_t& c = kana[b - 0xA0];
-    if (!c) c = ConvertOne(&b, 1);   // kept only once converted: every one of them is assigned
-    return c ? c : DEFAULT_CHARACTER;
+    if (!c) c = ConvertOne(&b, 1);
+    return c;
+}
+
+char32_t LookUp(const unsigned char* bytes, size_t length) {
+    return length == 2 ? LookUpPair(bytes[0], bytes[1]) : LookUpKana(bytes[0]);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -118,18 +105,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 // Called by TextOutA, SetWindowTextA and for file and face names, on the one GUI thread (the
 // pair table fills as it goes); never reads past `count`.
 size_t DecodeCp932(const char* bytes, size_t count, char32_t* out, size_t capacity) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    size_t stored = 0;
-    for (size_t i = 0; i < count && stored < capacity;) {
-        if (IsLeadByte(b[i])) {
-            out[stored++] = i + 1 < count ? DecodePair(b[i], b[i + 1]) : DEFAULT_CHARACTER;
-            i += 2;
-        } else {
-            out[stored++] = DecodeSingle(b[i]);
-            i += 1;
-        }
-    }
-    return stored;
+    return ReadCp932(bytes, count, out, capacity, LookUp);
 }
 
 std::string Cp932ToUtf8(const char* bytes, size_t count) {

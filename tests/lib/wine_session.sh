@@ -1,14 +1,15 @@
 # tests/lib/wine_session.sh -- a private Wine prefix in which the Windows build runs as on a
-# Japanese Windows: code page 932 and the two MS faces.
+# Japanese Windows (code page 932) or, with WINE_LOCALE, on another one; the two MS faces in each.
 #
 # Source it (bash) once DISPLAY is set, e.g. after x11_start of tests/lib/x11_session.sh:
 #     wine_prepare "$DIR"                  # locale, prefix, fonts and registry under DIR
 #     "${WINE_ENV[@]}" wine path/to/game.exe  # the environment that prefix runs in
 #     wine_stop                            # ends the prefix's server and what still runs in it
 #
-# Wine takes its ANSI code page from the locale: without a Japanese one every Shift-JIS face
-# name and text arrives garbled, so a ja_JP.UTF-8 locale is compiled into DIR (localedef, from
-# the locales package's sources) and handed over through LOCPATH; nothing outside DIR changes.
+# Wine takes its ANSI code page from the locale, as Windows takes it from the system locale.
+# WINE_LOCALE (ja_JP.UTF-8 when unset; en_US.UTF-8 and C make an English system, code page
+# 1252) is compiled into DIR (localedef, from the locales package's sources) and handed over
+# through LOCPATH; nothing outside DIR changes. A prefix serves one locale: give each its own DIR.
 # The MS faces are not on the machine: the registry replaces "ＭＳ 明朝" with IPA Mincho and
 # "ＭＳ ゴシック" with IPA Gothic (without that, Wine draws both in IPA Gothic). The IPA faces
 # are handed to Wine through a fontconfig of its own holding copies whose cell equals their em,
@@ -16,6 +17,7 @@
 
 WINE_DIR=
 WINE_ENV=()
+WINE_LOCALE=${WINE_LOCALE:-ja_JP.UTF-8}
 
 wine_log() { echo "wine_session: $*" >&2; }
 
@@ -42,17 +44,12 @@ wine_prepare() {
     here=$(dirname "${BASH_SOURCE[0]}")
     # Made complete by an earlier run of these same scripts: nothing to do, and no wine server
     # to wait for (which would wait for every program still running in the prefix).
-    stamp=$(cat "${BASH_SOURCE[0]}" "$here/../windows/font_without_leading.py" | md5sum)
+    stamp=$( (echo "$WINE_LOCALE"; cat "${BASH_SOURCE[0]}" "$here/../windows/font_without_leading.py") | md5sum)
     [ "$(cat "$WINE_DIR/prepared" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$WINE_DIR/prepared"
     mkdir -p "$WINE_DIR/locale" "$WINE_DIR/fonts" "$WINE_DIR/fontconfig-cache"
 
-    if [ ! -d "$WINE_DIR/locale/ja_JP.UTF-8" ]; then
-        # localedef warns about the locale sources' own quirks but exits 1 only on errors.
-        localedef -i ja_JP -f UTF-8 "$WINE_DIR/locale/ja_JP.UTF-8" >"$WINE_DIR/localedef.log" 2>&1 ||
-            [ -f "$WINE_DIR/locale/ja_JP.UTF-8/LC_CTYPE" ] ||
-            { wine_log "localedef could not build ja_JP.UTF-8"; cat "$WINE_DIR/localedef.log" >&2; return 1; }
-    fi
+    wine_make_locale || return 1
 
     local family file
     for family in IPAMincho IPAGothic; do
@@ -73,20 +70,53 @@ EOF
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
             { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
     fi
-    local key='HKCU\Software\Wine\Fonts\Replacements'
-    "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ 明朝" /t REG_SZ /d IPAMincho /f >/dev/null 2>&1 &&
-        "${WINE_ENV[@]}" wine reg add "$key" /v "ＭＳ ゴシック" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1 ||
+    # Imported from a UTF-16 file: Wine reads command-line arguments in the locale's character
+    # set, and in the C locale the Japanese value names would not survive the command line.
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"ＭＳ 明朝"="IPAMincho"' '"ＭＳ ゴシック"="IPAGothic"' |
+        python3 -c 'import sys; sys.stdout.buffer.write("\ufeff".encode("utf-16-le") + sys.stdin.buffer.read().decode("utf-8").encode("utf-16-le"))' \
+            >"$WINE_DIR/fonts.reg" &&
+        "${WINE_ENV[@]}" wine reg import 'Z:'"${WINE_DIR//\//\\}"'\fonts.reg' >/dev/null 2>&1 ||
         { wine_log "could not set the font replacements"; return 1; }
     # The registry reaches the files only when the server ends; the game must find it there.
     "${WINE_ENV[@]}" wineserver -w
     grep -q 'x660e\\x671d"="IPAMincho"' "$WINE_DIR/prefix/user.reg" ||
         { wine_log "the replacement for MS Mincho is not in the registry"; return 1; }
+    # The system code page the prefix took from the locale: a run meant for an English system
+    # must not pass on a Japanese one.
+    local acp
+    acp=$(sed -n 's/^"ACP"="\(.*\)"/\1/p' "$WINE_DIR/prefix/system.reg" | head -1)
+    [ "$acp" = "$(wine_expected_codepage)" ] ||
+        { wine_log "the prefix's ANSI code page is '$acp', expected $(wine_expected_codepage) for $WINE_LOCALE"; return 1; }
     echo "$stamp" >"$WINE_DIR/prepared"
+}
+
+# wine_make_locale: compiles WINE_LOCALE into WINE_DIR/locale (C is built in).
+wine_make_locale() {
+    case $WINE_LOCALE in
+    C | POSIX) return 0 ;;
+    *_*.UTF-8) ;;
+    *) wine_log "WINE_LOCALE must be C or a UTF-8 locale such as en_US.UTF-8, not '$WINE_LOCALE'"; return 1 ;;
+    esac
+    [ -f "$WINE_DIR/locale/$WINE_LOCALE/LC_CTYPE" ] && return 0
+    # localedef warns about the locale sources' own quirks but exits 1 only on errors.
+    localedef -i "${WINE_LOCALE%%.*}" -f UTF-8 "$WINE_DIR/locale/$WINE_LOCALE" >"$WINE_DIR/localedef.log" 2>&1 ||
+        [ -f "$WINE_DIR/locale/$WINE_LOCALE/LC_CTYPE" ] ||
+        { wine_log "localedef could not build $WINE_LOCALE"; cat "$WINE_DIR/localedef.log" >&2; return 1; }
+}
+
+# wine_expected_codepage: the ANSI code page Windows has in WINE_LOCALE's language.
+wine_expected_codepage() {
+    case $WINE_LOCALE in
+    ja_*) echo 932 ;;
+    *) echo 1252 ;;
+    esac
 }
 
 # wine_set_env: sets WINE_ENV, the command prefix that runs a program in the prefix under WINE_DIR.
 wine_set_env() {
-    WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    WINE_ENV=(env "LOCPATH=$WINE_DIR/locale" "LANG=$WINE_LOCALE" "LC_ALL=$WINE_LOCALE"
               "WINEPREFIX=$WINE_DIR/prefix" WINEDEBUG=-all WINEARCH=win64
               "FONTCONFIG_FILE=$WINE_DIR/fonts.conf"
               # No Mono or Gecko: their installers would ask, and the game needs neither. No crash

@@ -2,7 +2,8 @@
 # tests/windows/build_package.sh -- the Windows build as a player gets it: configures the project
 # with the MinGW-w64 toolchain file into a build folder of its own, builds nubirateo.exe, packs the
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
-# and an archive holding one folder with exactly the exe and the stage table's pictures.
+# and an archive holding one folder with exactly the exe, the stage table's pictures and the
+# players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
 # usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -40,11 +41,12 @@ done
 
 . "$src/tests/lib/stage_table.sh"
 pictures=$(picture_files) || fail "no picture list from the stage table"
-python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" $pictures <<'PY'
-import os, struct, sys, zipfile
+python3 - "$exe" "$zip" "$src/assets" "nubirateo-$version-win64" "$version" $pictures <<'PY'
+import os, re, struct, sys, zipfile
 
-exe_path, zip_path, assets, folder = sys.argv[1:5]
-pictures = sys.argv[5:]
+exe_path, zip_path, assets, folder, version = sys.argv[1:6]
+pictures = sys.argv[6:]
+README = "お読みください.txt"
 
 def check_pe(name, data):
     # "PE\0\0" at the offset in 0x3C, machine 0x8664 (x86-64), optional-header subsystem 2 (GUI).
@@ -58,7 +60,7 @@ def check_pe(name, data):
 
 check_pe(exe_path, open(exe_path, "rb").read())
 
-expected = sorted([f"{folder}/nubirateo.exe"] + [f"{folder}/{p}" for p in pictures])
+expected = sorted([f"{folder}/nubirateo.exe", f"{folder}/{README}"] + [f"{folder}/{p}" for p in pictures])
 with zipfile.ZipFile(zip_path) as archive:
     got = sorted(n for n in archive.namelist() if not n.endswith("/"))
     assert got == expected, f"{zip_path} holds\n  {got}\nexpected\n  {expected}"
@@ -66,6 +68,18 @@ with zipfile.ZipFile(zip_path) as archive:
     for p in pictures:
         assert archive.read(f"{folder}/{p}") == open(os.path.join(assets, p), "rb").read(), \
             f"{zip_path}: {p} differs from assets/{p}"
+    # The readme's name is stored as UTF-8 and flagged so (bit 11), or unzip tools guess a code page.
+    assert archive.getinfo(f"{folder}/{README}").flag_bits & 0x800, f"{README}: name not flagged as UTF-8"
+    readme = archive.read(f"{folder}/{README}")
+assert readme.startswith(b"\xef\xbb\xbf"), f"{README} does not start with a UTF-8 byte-order mark"
+text = readme[3:].decode("utf-8")   # raises on any byte that is not UTF-8
+assert "\n" not in text.replace("\r\n", ""), f"{README} has a line end that is not CRLF"
+assert "\r" not in text.replace("\r\n", ""), f"{README} has a lone carriage return"
+assert not re.search(r"@[A-Z_]+@", text), f"{README} holds a placeholder left unfilled"
+first_line = text.split("\r\n", 1)[0]
+assert version in first_line, f"{README}: the first line '{first_line}' does not carry the version {version}"
+for needed in ["nubirateo.exe", "1-c.bmp", "Permission is hereby granted"]:
+    assert needed in text, f"{README} does not mention {needed}"
 print(f"build_package: {exe_path} is an x86-64 Windows GUI executable; {zip_path} holds {folder}/ "
-      f"with nubirateo.exe and the {len(pictures)} pictures")
+      f"with nubirateo.exe, the {len(pictures)} pictures and {README}")
 PY

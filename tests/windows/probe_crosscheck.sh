@@ -1,49 +1,63 @@
 #!/usr/bin/env bash
 # tests/windows/probe_crosscheck.sh -- one drawing probe on our layer against the same probe built
-# for Windows and run under Wine, case by case
+# for Windows and run under Wine, case by case, on a Japanese system and others
 #
-# usage: probe_crosscheck.sh PROBE LINUX_PROBE WORK_DIR DIFFERENCES_TSV
+# usage: probe_crosscheck.sh PROBE LINUX_PROBE WINDOWS_PROBE WORK_DIR DIFFERENCES_TSV
 #
-# PROBE names tests/windows/PROBE.cpp (text_probe, gdi_probe). It is built for Windows with
-# MinGW-w64 (rebuilt when its source or our header changed) and run under Wine in a prefix kept
-# under WORK_DIR/prefix, and LINUX_PROBE (the same source on our layer) is run beside it; each
-# writes one PPM a case and one result line a case. Passes when the result lines are the same
-# and the pictures differ exactly as DIFFERENCES_TSV says (case, differing pixels, why).
-# Exits 77 (skipped) when Wine, the cross compiler or Xvfb is missing.
+# PROBE names tests/windows/PROBE.cpp (text_probe, gdi_probe). WINDOWS_PROBE is that source as the
+# Windows build makes it (build/windows/PROBE.exe), run under Wine once for each locale in
+# WINE_LOCALES (default ja_JP.UTF-8; see wine_session.sh), each in a prefix kept under
+# WORK_DIR/prefix-<locale>; LINUX_PROBE (the same source on our layer) is run beside it. Each writes
+# one PPM a case and one result line a case. Passes when the result lines are the same, the
+# pictures differ from ours exactly as DIFFERENCES_TSV says (case, differing pixels, why), and
+# every locale's pictures are those of the first locale, pixel for pixel.
+# Exits 77 (skipped) when Wine or Xvfb is missing.
 set -uo pipefail
-probe=${1:?usage: probe_crosscheck.sh PROBE LINUX_PROBE WORK_DIR DIFFERENCES_TSV} linux_probe=${2:?} work=${3:?}
-expected=${4:?}
+probe=${1:?usage: probe_crosscheck.sh PROBE LINUX_PROBE WINDOWS_PROBE WORK_DIR DIFFERENCES_TSV} linux_probe=${2:?}
+exe=${3:?} work=${4:?} expected=${5:?}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v wine >/dev/null || skip "wine is not installed"
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++) ||
-    skip "no MinGW-w64 cross compiler (package g++-mingw-w64-x86-64-posix)"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 [ -x "$linux_probe" ] || fail "no Linux probe at $linux_probe"
+[ -f "$exe" ] || fail "no Windows probe at $exe (the test windows_build makes it)"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
-
-# The Windows probe: a static console program, its literals in code page 932 as the game's are.
-exe=$work/$probe.exe
-if ! [ "$exe" -nt "$here/$probe.cpp" ] || ! [ "$exe" -nt "$root/platform/win32.h" ]; then
-    "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -static -finput-charset=UTF-8 -fexec-charset=CP932 -I"$root" \
-        "$here/$probe.cpp" -o "$exe.tmp" -lgdi32 && mv "$exe.tmp" "$exe" || fail "cannot build the Windows probe"
-fi
+read -r -a locales <<<"${WINE_LOCALES:-ja_JP.UTF-8}"
 
 . "$root/tests/lib/x11_session.sh"
 . "$here/../lib/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start || fail "no X display for Wine"
-mkdir -p "$work/prefix"
-wine_prepare "$work/prefix" || fail "cannot prepare the Wine prefix in $work/prefix"
-
-rm -rf "$work/ours" "$work/wine" && mkdir -p "$work/ours" "$work/wine" || fail "cannot make the output folders"
+rm -rf "$work/ours" && mkdir -p "$work/ours" || fail "cannot make $work/ours"
 "$linux_probe" "$work/ours" >"$work/ours.txt" 2>"$work/ours.log" || fail "the Linux probe failed (see $work/ours.log)"
-timeout -k 5 60 "${WINE_ENV[@]}" wine "$exe" "Z:$work/wine" >"$work/wine.raw" 2>"$work/wine.log" ||
-    fail "the Windows probe failed under Wine (see $work/wine.log)"
-tr -d '\r' <"$work/wine.raw" >"$work/wine.txt"   # Windows' console writes CRLF line ends
-diff -u "$work/wine.txt" "$work/ours.txt" || fail "the probes' results differ (Wine first, ours second)"
+printf 'case\tpixels\twhy\n' >"$work/no_differences.tsv"
 
-python3 "$here/probe_crosscheck.py" "$work/wine" "$work/ours" "$expected"
+# run_in_locale LOCALE: the Windows probe under Wine in LOCALE, into $work/wine-LOCALE, checked
+# against ours.
+run_in_locale() {
+    local out=$work/wine-$1
+    WINE_LOCALE=$1
+    mkdir -p "$work/prefix-$1"
+    wine_prepare "$work/prefix-$1" || fail "cannot prepare the Wine prefix in $work/prefix-$1"
+    rm -rf "$out" && mkdir -p "$out" || fail "cannot make $out"
+    timeout -k 5 60 "${WINE_ENV[@]}" wine "$exe" "Z:$out" >"$out.raw" 2>"$out.log" ||
+        fail "the Windows probe failed under Wine in $1 (see $out.log)"
+    tr -d '\r' <"$out.raw" >"$out.txt"   # Windows' console writes CRLF line ends
+    diff -u "$out.txt" "$work/ours.txt" || fail "the probes' results differ in $1 (Wine first, ours second)"
+    echo "== $1: Wine against ours"
+    python3 "$here/probe_crosscheck.py" "$out" "$work/ours" "$expected" || fail "Wine in $1 against ours"
+    wine_stop
+}
+
+for locale in "${locales[@]}"; do
+    run_in_locale "$locale"
+done
+for locale in "${locales[@]:1}"; do
+    echo "== $locale against ${locales[0]}, pixel for pixel"
+    python3 "$here/probe_crosscheck.py" "$work/wine-$locale" "$work/wine-${locales[0]}" "$work/no_differences.tsv" ||
+        fail "the probe draws otherwise in $locale than in ${locales[0]}"
+done
+echo PASS

@@ -1,0 +1,77 @@
+# cmake/windows.cmake -- what every Windows program of the project is built with, and the exe's
+# resources: file icon, version information, application manifest; and the players' readme.
+#
+# Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
+
+# nubirateo_windows_program(TARGET): the three text calls read code page 932 whatever the
+# system's code page (the forced header binds them to PLATFORM_WINDOWS_SOURCES), the system's
+# USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
+# that the exe needs no MinGW DLL beside it.
+function(nubirateo_windows_program target)
+  nubirateo_sources(sources ${PLATFORM_WINDOWS_SOURCES})
+  target_sources(${target} PRIVATE ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/${PLATFORM_WINDOWS_FORCED_HEADER}>")
+  target_link_libraries(${target} PRIVATE user32 gdi32 winmm)
+  target_link_options(${target} PRIVATE -static)
+endfunction()
+
+# The name players see in Explorer (version information) and in the readme.
+set(NUBIRATEO_TITLE "ヌビラテオ")
+set(NUBIRATEO_README_NAME "お読みください.txt")
+
+# The copyright holder and the licence text, as the Debian package's copyright file states them:
+# its first Copyright field, and the lines of the Expat licence paragraph (each starts with a
+# space; " ." is an empty one).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/copyright)
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/debian/copyright copyright_lines)
+set(NUBIRATEO_COPYRIGHT)
+set(NUBIRATEO_LICENCE)
+set(in_licence FALSE)
+foreach(line IN LISTS copyright_lines)
+  if(NOT NUBIRATEO_COPYRIGHT AND line MATCHES "^Copyright: (.+)$")
+    set(NUBIRATEO_COPYRIGHT "${CMAKE_MATCH_1}")
+  elseif(line STREQUAL "License: Expat")
+    set(in_licence TRUE)
+  elseif(in_licence AND line MATCHES "^ (.*)$")
+    set(text "${CMAKE_MATCH_1}")
+    if(text STREQUAL ".")
+      set(text "")
+    endif()
+    string(APPEND NUBIRATEO_LICENCE "${text}\r\n")   # the readme's line ends
+  else()
+    set(in_licence FALSE)
+  endif()
+endforeach()
+string(STRIP "${NUBIRATEO_LICENCE}" NUBIRATEO_LICENCE)
+if(NOT NUBIRATEO_COPYRIGHT OR NOT NUBIRATEO_LICENCE)
+  message(FATAL_ERROR "cmake/debian/copyright: no Copyright field or no Expat licence paragraph")
+endif()
+
+# nubirateo_windows_resources(OUT_VAR): the resource script compiled into the game's exe by
+# windres: the file icon (assets/icon.ico), the version information in Japanese and English,
+# and the manifest. Sets OUT_VAR to the script.
+function(nubirateo_windows_resources out_var)
+  set(NUBIRATEO_ICO ${CMAKE_SOURCE_DIR}/assets/icon.ico)
+  set(NUBIRATEO_MANIFEST ${CMAKE_BINARY_DIR}/nubirateo.exe.manifest)
+  # Windows writes versions in four parts: the build's three and a zero.
+  set(NUBIRATEO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(NUBIRATEO_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/nubirateo.exe.manifest.in ${NUBIRATEO_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
+  # windres does not see the files the script names: a changed icon or manifest rebuilds it.
+  set_source_files_properties(${CMAKE_BINARY_DIR}/resources.rc PROPERTIES
+                              OBJECT_DEPENDS "${NUBIRATEO_ICO};${NUBIRATEO_MANIFEST}")
+  set(${out_var} ${CMAKE_BINARY_DIR}/resources.rc PARENT_SCOPE)
+endfunction()
+
+# nubirateo_windows_readme(OUT_VAR): the players' readme, as Notepad on any Windows opens it:
+# UTF-8 with a byte-order mark, CRLF line ends, the build's version. Sets OUT_VAR to the file.
+function(nubirateo_windows_readme out_var)
+  # The template's first characters are @NUBIRATEO_BOM@: the mark goes in with the text.
+  string(ASCII 239 187 191 NUBIRATEO_BOM)   # EF BB BF
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/readme.txt.in ${CMAKE_BINARY_DIR}/readme.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  set(${out_var} ${CMAKE_BINARY_DIR}/readme.txt PARENT_SCOPE)
+endfunction()
