@@ -1,16 +1,16 @@
 #!/usr/bin/python3
 """bench/web_page.py -- the page in headless chromium: load time, weight, frame rhythm, CPU.
 
-usage: web_page.py PAGE_DIR [SECONDS]
+usage: web_page.py SITE_DIR [SECONDS]
 
 - Load: from navigation to the first title frame on the canvas, median of 10 fresh loads.
-- Weight: every file the page loads, gzipped (level 9), as a static host would serve them.
+- Weight: every file of the site as sent plain and as its .gz (what a static host that serves
+  them sends).
 - Rhythm: the intervals between the frames the layer put on the canvas (its performance.now()
   log) over SECONDS (default 60) on the title screen: median, 99th percentile of the deviation
   from 50 ms, and the ticks lost (an interval of 75 ms or more) or doubled (25 ms or less).
 - CPU: the processor time of all chromium processes over the same span, as a share of one core.
 """
-import gzip
 import os
 import pathlib
 import statistics
@@ -19,8 +19,6 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
 from browser import Chromium, served  # noqa: E402
-
-PAGE_FILES = ["index.html", "page.js", "nubirateo-data.js", "nubirateo.js", "nubirateo.wasm", "nubirateo.data"]
 
 
 def process_tree_cpu(root_pid):
@@ -49,9 +47,10 @@ def process_tree_cpu(root_pid):
 def main():
     page = pathlib.Path(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
-    raw = sum((page / f).stat().st_size for f in PAGE_FILES)
-    packed = {f: len(gzip.compress((page / f).read_bytes(), 9)) for f in PAGE_FILES}
-    print(f"page weight: {raw / 1e6:.2f} MB as served, {sum(packed.values()) / 1e6:.2f} MB gzipped "
+    files = sorted(p for p in page.iterdir() if p.suffix != ".gz")
+    raw = sum(p.stat().st_size for p in files)
+    packed = {p.name: (page / (p.name + ".gz")).stat().st_size for p in files}
+    print(f"site weight: {raw / 1e6:.2f} MB plain, {sum(packed.values()) / 1e6:.2f} MB gzipped "
           f"({', '.join(f'{f} {n / 1e3:.0f} kB' for f, n in packed.items())})")
     with served(page) as url, Chromium() as b:
         loads = []

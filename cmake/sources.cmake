@@ -24,14 +24,16 @@ set(PLATFORM_SHARED_SOURCES
 set(PLATFORM_LINUX_SOURCES
   platform/text/font_lookup.cpp platform/system/timer_slack.cpp platform/linux/options.cpp)
 set(PLATFORM_LINUX_ENTRY platform/linux/entry.cpp)
-set(BACKEND_SDL_SOURCES platform/backend/sdl.cpp)
+# What every window backend that puts pictures up shares: changed rows, N x N copies.
+set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
+set(BACKEND_SDL_SOURCES platform/backend/sdl.cpp ${BACKEND_PRESENT_SOURCES})
 set(BACKEND_HEADLESS_SOURCES platform/backend/headless.cpp)
 
 # The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.
 set(PLATFORM_WEB_SOURCES
   platform/web/font_lookup.cpp platform/web/timer_slack.cpp platform/web/iconv_cp932.cpp)
 set(PLATFORM_WEB_ENTRY platform/web/entry.cpp)
-set(BACKEND_WEB_SOURCES platform/backend/web.cpp)
+set(BACKEND_WEB_SOURCES platform/backend/web.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; only the three text calls are ours, so that they
 # read the program's bytes as code page 932 on a system of any code page. Every Windows program
 # of the project links this list, with the options of nubirateo_windows_program (cmake/windows.cmake).

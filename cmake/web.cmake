@@ -2,10 +2,12 @@
 #
 # Included by the top CMakeLists.txt under Emscripten (emcmake). scripts/build-web.sh passes
 # NUBIRATEO_WEB_LIBS, the prefix of FreeType built for the web from Debian's source package.
-# The page (index.html, the program's .js and .wasm, and the packed pictures and fonts) is put
-# together in NUBIRATEO_WEB_OUT.
+# The program's .js and .wasm and the packed pictures and fonts are built into NUBIRATEO_WEB_OUT;
+# the site to publish, those with the page around them and nothing else, is put together in
+# NUBIRATEO_WEB_SITE (cmake/assemble_site.py).
 set(NUBIRATEO_WEB_LIBS "" CACHE PATH "FreeType built for the web (include/, lib/)")
-set(NUBIRATEO_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the page is assembled in")
+set(NUBIRATEO_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the program and its pack are built in")
+set(NUBIRATEO_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the site to publish is put together in")
 if(NOT EXISTS "${NUBIRATEO_WEB_LIBS}/lib/libfreetype.a")
   message(FATAL_ERROR "NUBIRATEO_WEB_LIBS must hold FreeType built for the web (scripts/build-web.sh)")
 endif()
@@ -20,7 +22,10 @@ endif()
 get_directory_property(WEB_COMPILE_OPTIONS COMPILE_OPTIONS)
 list(REMOVE_ITEM WEB_COMPILE_OPTIONS -fexec-charset=CP932)
 # WebAssembly's 128-bit vectors (every current browser has them): the pixel loops of canvas/
-# are written for the compiler to vectorise, as it does natively.
+# are written for the compiler to vectorise, as it does natively. (Bulk memory operations would
+# make a large memcpy one instruction rather than a call out to JavaScript, but with them
+# wasm-ld wants shared memory for the layer's thread-local last error, which a page without
+# cross-origin isolation cannot have.)
 list(APPEND WEB_COMPILE_OPTIONS -msimd128)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${WEB_COMPILE_OPTIONS}")
 
@@ -60,7 +65,8 @@ endfunction()
 
 # Every header the web build's sources include.
 nubirateo_sources(WEB_HEADERS
-  platform/win32.h platform/testing.h platform/backend/backend.h platform/user/window_table.h
+  platform/win32.h platform/testing.h platform/backend/backend.h platform/backend/present.h
+  platform/user/window_table.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h platform/text/cp932_reading.h
   platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
   shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
@@ -140,15 +146,23 @@ add_custom_command(
   DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
+# The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.
+set(WEB_PAGE_SOURCES web/index.html web/page.js web/sw.js web/manifest.webmanifest)
+nubirateo_sources(WEB_PAGE_FILES ${WEB_PAGE_SOURCES})
+set(WEB_ICONS)
+foreach(size ${NUBIRATEO_ICON_SIZES})
+  list(APPEND WEB_ICONS ${CMAKE_SOURCE_DIR}/assets/icon-${size}.png)
+endforeach()
+list(APPEND WEB_ICONS ${CMAKE_SOURCE_DIR}/assets/icon.svg)
 add_custom_command(
-  OUTPUT ${NUBIRATEO_WEB_OUT}/index.html ${NUBIRATEO_WEB_OUT}/page.js
-         ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-          ${NUBIRATEO_WEB_OUT}/
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${NUBIRATEO_WEB_OUT}/
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt)
-add_custom_target(page ALL DEPENDS ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/index.html
-                  ${NUBIRATEO_WEB_OUT}/IPA_Font_License_Agreement_v1.0.txt)
+  OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py ${NUBIRATEO_WEB_SITE} ${NUBIRATEO_WEB_OUT}
+          ${CMAKE_SOURCE_DIR}/web ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${WEB_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+  DEPENDS nubirateo ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js ${WEB_PAGE_FILES}
+          ${WEB_ICONS} ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py
+  COMMENT "Putting the site together")
+add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
 
 # ---- the texts probe, run under node by the tests: the game's texts as the web decodes them
 nubirateo_sources(GAME_SOURCES_FOR_TEXTS ${GAME_SOURCES})

@@ -3,14 +3,16 @@
 #
 # Installs what it needs (Debian's emscripten, the font subsetter), builds FreeType for the web
 # from Debian's own source package once (kept under ~/.cache/nubirateo/, keyed by the versions),
-# then configures build-web/obj with emcmake and builds. The page ends up in build-web/:
-# index.html, page.js, nubirateo.js, nubirateo.wasm, the pack (nubirateo.data and its loader
-# nubirateo-data.js) and the fonts' licence. Serve that folder with any static server.
+# then configures build-web/obj with emcmake and builds there. The site to publish ends up in
+# build-web/site/: index.html, the page's script, the program, the pack of pictures and fonts
+# (those four with their content's hash in their names), the offline worker sw.js, the web app
+# manifest and its icons, the fonts' licence, and a .gz of each. Serve that folder with any
+# static server; nothing else of build-web/ is published.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/install-deps.sh emscripten python3-fonttools python3-websocket chromium imagemagick dpkg-dev \
+bash scripts/install-deps.sh emscripten python3-fonttools python3-websocket python3-numpy python3-pil chromium firefox-esr imagemagick dpkg-dev \
   g++ cmake xz-utils
 
 # emcc 3.1.6 finds Debian's node-acorn only through NODE_PATH when node is not Debian's own.
@@ -62,7 +64,9 @@ if [ ! -f "$prefix/lib/libfreetype.a" ]; then
   build_freetype
 fi
 
+# The one place the site folder is named for the build (the tests' CMakeLists names it for them).
+site=$root/build-web/site
 emcmake cmake -S . -B build-web/obj -DCMAKE_BUILD_TYPE=Release -DNUBIRATEO_WEB_LIBS="$prefix" \
-  -DNUBIRATEO_WEB_OUT="$root/build-web" >/dev/null
+  -DNUBIRATEO_WEB_OUT="$root/build-web/obj/page" -DNUBIRATEO_WEB_SITE="$site" >/dev/null
 cmake --build build-web/obj -j "$(nproc)"
-echo "build-web: the page is in $root/build-web (python3 -m http.server -b 127.0.0.1 -d build-web)"
+echo "build-web: the site is in $site (python3 -m http.server -b 127.0.0.1 -d build-web/site)"

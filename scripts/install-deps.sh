@@ -26,7 +26,7 @@ test_packages=(
   # the same program built as a Windows executable, and played under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix wine wine64 locales
   # small checks in the test scripts (executable headers, archive contents)
-  python3
+  python3 python3-numpy python3-pil
   # checking the installed desktop entry
   desktop-file-utils
   # the loader's fuzz target (libFuzzer with sanitizers)

@@ -19,6 +19,7 @@
 // millisecond clock sees every new reading.
 
 #include "platform/backend/backend.h"
+#include "platform/backend/present.h"
 #include "platform/linux/options.h"
 #include "platform/win32.h"
 
@@ -47,9 +48,8 @@ struct platform::NativeWindow {
     bool mapPending = false;   // shown by the program, not yet mapped on X11
     Uint32 mapAskedAt = 0;     // SDL_GetTicks() of the latest map request
     bool pointerLeft = false;  // SDL reported the pointer leaving; no move inside since
-    // The picture the window shows (rows of width x 3 bytes), and the surface it went to;
-    // empty when the window's content is not known to be it.
-    std::vector<uint8_t> shown;
+    // The picture the window shows, and the surface it went to.
+    platform::ShownPicture shown;
     SDL_Surface* shownOn = nullptr;
 };
 
@@ -278,7 +278,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         platform::QueueCloseRequest(w.owner);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        w.shown.clear();
+        w.shown.Forget();
         platform::WindowExposed(w.owner);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -286,7 +286,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_RESTORED:
         w.minimized = false;
-        w.shown.clear();
+        w.shown.Forget();
         platform::WindowExposed(w.owner);
         break;
     case SDL_WINDOWEVENT_SHOWN:
@@ -305,7 +305,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         if (e.data1 != w.width * w.scale || e.data2 != w.height * w.scale) {
             SDL_SetWindowSize(w.window, w.width * w.scale, w.height * w.scale);
         }
-        w.shown.clear();
+        w.shown.Forget();
         platform::WindowExposed(w.owner);
         break;
     default:
@@ -360,74 +360,16 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
-// Copies 24-bit BGR rows into a 32-bit window surface whose channels sit at the given shifts,
-// each pixel as a scale x scale block.
-void CopyInto32(const platform::Surface& picture, SDL_Surface* target, int scale, int firstRow, int endRow) {
+// A 32-bit window surface as the shared copying code sees it.
+platform::Target32 SurfaceTarget(SDL_Surface* target) {
     const SDL_PixelFormat* f = target->format;
-    const int width = picture.width < target->w / scale ? picture.width : target->w / scale;
-    const int height = picture.height < target->h / scale ? picture.height : target->h / scale;
-    // The usual X visual keeps blue in the low byte, green, then red: each pixel is then its three
-    // bytes read as one little-endian word, which the compiler turns into a fast loop.
-    const bool blueLow = f->Bshift == 0 && f->Gshift == 8 && f->Rshift == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN;
-    for (int y = firstRow; y < endRow && y < height; ++y) {
-        const uint8_t* in = platform::SurfaceRow(picture, y);
-        uint8_t* blockRow = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * scale * target->pitch;
-        Uint32* out = reinterpret_cast<Uint32*>(blockRow);
-        int x = 0;
-        if (blueLow && scale == 1) {
-            for (; x + 1 < width; ++x, in += 3) {  // the row's last pixel below: no read past the row
-                Uint32 word;
-                std::memcpy(&word, in, 4);
-                out[x] = (word & 0xFFFFFFu) | f->Amask;
-            }
-        } else if (blueLow) {
-            for (; x + 1 < width; ++x, in += 3) {
-                Uint32 word;
-                std::memcpy(&word, in, 4);
-                word = (word & 0xFFFFFFu) | f->Amask;
-                for (int i = 0; i < scale; ++i) out[x * scale + i] = word;
-            }
-        }
-        for (; x < width; ++x, in += 3) {
-            Uint32 pixel = Uint32{in[2]} << f->Rshift | Uint32{in[1]} << f->Gshift | Uint32{in[0]} << f->Bshift | f->Amask;
-            for (int i = 0; i < scale; ++i) out[x * scale + i] = pixel;
-        }
-        // The block's other rows are copies of its first.
-        for (int i = 1; i < scale; ++i) {
-            std::memcpy(blockRow + static_cast<ptrdiff_t>(i) * target->pitch, blockRow,
-                        static_cast<size_t>(width) * scale * 4);
-        }
-    }
-}
-
-// The rows [first, last) in which `picture` differs from what the window shows, and takes
-// them into the window's copy. All rows when the window shows nothing known; all rows, and no
-// copy kept, when there is no memory for the copy.
-void ChangedRows(platform::NativeWindow& w, const platform::Surface& picture, int* first, int* last) {
-    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
-    if (w.shown.size() != rowBytes * picture.height) {
-        try {
-            w.shown.resize(rowBytes * picture.height);
-        } catch (const std::bad_alloc&) {
-            w.shown.clear();
-            *first = 0;
-            *last = picture.height;
-            return;
-        }
-        for (int y = 0; y < picture.height; ++y) std::memcpy(&w.shown[y * rowBytes], platform::SurfaceRow(picture, y), rowBytes);
-        *first = 0;
-        *last = picture.height;
-        return;
-    }
-    *first = *last = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        uint8_t* kept = &w.shown[y * rowBytes];
-        const uint8_t* row = platform::SurfaceRow(picture, y);
-        if (std::memcmp(kept, row, rowBytes) == 0) continue;
-        std::memcpy(kept, row, rowBytes);
-        if (*first == *last) *first = y;
-        *last = y + 1;
-    }
+    platform::Target32 out;
+    out.pixels = static_cast<uint8_t*>(target->pixels);
+    out.pitch = target->pitch;
+    out.width = target->w;
+    out.height = target->h;
+    out.layout = platform::Pixel32Layout{f->Rshift, f->Gshift, f->Bshift, f->Amask};
+    return out;
 }
 
 // Called by BackendCreateWindow: keeps the window in the list of open ones; false when there is
@@ -627,7 +569,7 @@ void platform::BackendSetTitle(NativeWindow* native, const char* utf8Title) {
 
 void platform::BackendShow(NativeWindow* native, BackendShowState state) {
     connectionQuiet = false;  // replies to our requests may bring events along
-    native->shown.clear();
+    native->shown.Forget();
     switch (state) {
     case BackendShowState::Hidden:
         if (native->mapPending) {
@@ -661,10 +603,10 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
     if (target == nullptr) EndWithoutSurface();
-    if (target != native->shownOn) native->shown.clear();
-    int first = 0, last = 0;
-    ChangedRows(*native, picture, &first, &last);
-    if (first == last) return;
+    if (target != native->shownOn) native->shown.Forget();
+    RowBand changed = native->shown.TakeChanges(picture);
+    if (changed.Empty()) return;
+    int first = changed.first, last = changed.last;
     if (target->format->BytesPerPixel != 4) {
         // Rare visuals: SDL converts (and stretches, nearest neighbour) the whole picture.
         first = 0;
@@ -673,13 +615,13 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
                                                                   picture.height, 24, picture.stride,
                                                                   SDL_PIXELFORMAT_BGR24);
         SDL_Rect area = {0, 0, picture.width * native->scale, picture.height * native->scale};
-        if (source == nullptr || SDL_BlitScaled(source, nullptr, target, &area) != 0) native->shown.clear();
+        if (source == nullptr || SDL_BlitScaled(source, nullptr, target, &area) != 0) native->shown.Forget();
         SDL_FreeSurface(source);
     } else if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
-        native->shown.clear();  // nothing went up: the next picture goes up whole
+        native->shown.Forget();  // nothing went up: the next picture goes up whole
         return;
     } else {
-        CopyInto32(picture, target, native->scale, first, last);
+        CopyBlocks32(picture, SurfaceTarget(target), native->scale, first, last);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     SDL_Rect band = {0, first * native->scale, picture.width * native->scale, (last - first) * native->scale};

@@ -1,12 +1,16 @@
 // platform/backend/web.cpp -- the window backend in a web page: the canvas, its DOM events, its picture
 //
-// The one window is the page's <canvas id="canvas">, 640 x 480 in its own pixels; the page may
-// show it larger, by whole factors. DOM events arrive only while the program has yielded to the
-// browser (BackendIdle, BackendWaitEvent); they are kept here until BackendPump hands them to
-// the message service, so the queue never changes under a caller. Motion is reported only over
-// the canvas, as Win32 does for an uncaptured window.
+// The one window is the page's <canvas id="canvas">, 640 x 480 pixels as the program sees it. The
+// page decides how large it is shown and sets Module.drawScale, the whole factor the canvas's own
+// pixels are drawn at (each client pixel an N x N block); the page shows that picture as it is or
+// smoothed down to its size. Only the rows that changed are put up, nothing for a still frame.
+// DOM events arrive only while the program has yielded to the browser (BackendIdle,
+// BackendWaitEvent); they are kept here until BackendPump hands them to the message service, so
+// the queue never changes under a caller. Motion is reported only over the canvas, as Win32 does
+// for an uncaptured window.
 
 #include "platform/backend/backend.h"
+#include "platform/backend/present.h"
 #include "platform/win32.h"
 
 #include <emscripten.h>
@@ -21,7 +25,9 @@ struct platform::NativeWindow {
     HWND owner = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // the picture as the canvas takes it
+    int drawScale = 0;          // canvas pixels per client pixel, each way; 0 before the first picture
+    std::vector<uint8_t> rgba;  // the picture as the canvas takes it, drawScale times as large
+    platform::ShownPicture shown;
 };
 
 namespace {
@@ -42,20 +48,39 @@ struct WebEvent {
 platform::NativeWindow* theWindow = nullptr;
 std::vector<WebEvent> waiting;
 unsigned buttonsPressedHere = 0;  // bit per DOM button pressed on the canvas and not yet released
+double lastPaint = -1;            // when the last picture was handed in (ms, emscripten_get_now)
+
+// The largest factor the canvas is drawn at: 640 x 480 at 8 is already 78 MB of pixels.
+constexpr int MAX_DRAW_SCALE = 8;
+// The frame loop paints once a tick, 50 ms apart: after a paint the idle wait sleeps until this
+// long after it in one go, then in single milliseconds up to the tick. Fewer wake-ups, and a
+// tick found late leaves the next one as much time to be found on its grid.
+constexpr double IDLE_SLEEP_AFTER_PAINT_MS = 44;
 
 // ---- JavaScript side ------------------------------------------------------------------------
 
-// Puts width x height RGBA pixels on the canvas and logs the moment for the frame-rhythm figure.
-// The first picture tells the page that loading is over.
-EM_JS(void, JsPresent, (const uint8_t* rgba, int width, int height), {
+// Puts the rows [first, first + rows) of the width x height RGBA picture on the canvas.
+EM_JS(void, JsPutRows, (const uint8_t* rgba, int width, int height, int first, int rows), {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!Module.nubiContext) Module.nubiContext = canvas.getContext('2d', {alpha: false});
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module.nubiContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    Module.nubiContext.putImageData(new ImageData(pixels, width, height), 0, 0, 0, first, width, rows);
+    Module.rowPuts = (Module.rowPuts || 0) + 1;  // for the page's tests: still frames put up nothing
+});
+
+// Logs the moment of each paint for the frame-rhythm figure, changed or not. The first picture
+// tells the page that loading is over.
+EM_JS(void, JsPainted, (), {
     var log = Module.presentTimes || (Module.presentTimes = []);
     if (log.length >= 72000) log.splice(0, 36000);  // an hour of frames at most
     log.push(performance.now());
     if (log.length == 1 && Module['onFirstFrame']) Module['onFirstFrame']();
+});
+
+// The factor the page wants the canvas drawn at (Module.drawScale), 1 when it says nothing.
+EM_JS(int, JsDrawScale, (), {
+    var scale = (Module['currentDrawScale'] ? Module['currentDrawScale']() : Module['drawScale']) | 0;
+    return scale >= 1 ? scale : 1;
 });
 
 EM_JS(void, JsSetTitle, (const char* utf8), { document.title = UTF8ToString(utf8); });
@@ -222,8 +247,6 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     theWindow->owner = owner;
     theWindow->width = width;
     theWindow->height = height;
-    theWindow->rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (size_t i = 3; i < theWindow->rgba.size(); i += 4) theWindow->rgba[i] = 255;
     JsSizeCanvas(width, height);
     Listen();
     return theWindow;
@@ -244,20 +267,37 @@ void platform::BackendShow(NativeWindow*, BackendShowState) {}
 
 bool platform::BackendIsMinimized(NativeWindow*) { return false; }
 
-// Called on WM_PAINT: converts the top-down BGR picture into the canvas's RGBA and puts it up.
+namespace {
+
+// A new drawing factor: the canvas gets that many times the client size, and the next picture
+// goes up whole (resizing a canvas clears it).
+void SetDrawScale(platform::NativeWindow& w, int scale) {
+    w.drawScale = scale;
+    w.rgba.assign(static_cast<size_t>(w.width) * scale * w.height * scale * 4, 0);
+    for (size_t i = 3; i < w.rgba.size(); i += 4) w.rgba[i] = 255;
+    JsSizeCanvas(w.width * scale, w.height * scale);
+    w.shown.Forget();
+}
+
+}  // namespace
+
+// Called on WM_PAINT: converts the rows of the top-down BGR picture that changed into the
+// canvas's RGBA, each pixel a block of the page's factor, and puts them up.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
-    const int width = picture.width < native->width ? picture.width : native->width;
-    const int height = picture.height < native->height ? picture.height : native->height;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = SurfaceRow(picture, y);
-        uint8_t* out = native->rgba.data() + static_cast<size_t>(y) * native->width * 4;
-        for (int x = 0; x < width; ++x, in += 3, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
+    lastPaint = emscripten_get_now();
+    int scale = JsDrawScale();
+    if (scale > MAX_DRAW_SCALE) scale = MAX_DRAW_SCALE;
+    if (scale != native->drawScale) SetDrawScale(*native, scale);
+    RowBand changed = native->shown.TakeChanges(picture);
+    if (!changed.Empty()) {
+        // Red in the lowest byte, then green, blue and an opaque alpha: RGBA in memory.
+        Target32 target{native->rgba.data(), native->width * scale * 4, native->width * scale,
+                        native->height * scale, Pixel32Layout{0, 8, 16, 0xFF000000u}};
+        CopyBlocks32(picture, target, scale, changed.first, changed.last);
+        JsPutRows(native->rgba.data(), target.width, target.height, changed.first * scale,
+                  (changed.last - changed.first) * scale);
     }
-    JsPresent(native->rgba.data(), native->width, native->height);
+    JsPainted();
 }
 
 // Called by the message service before it looks at its queue. DOM events come in only while the
@@ -288,6 +328,15 @@ void platform::BackendWaitEvent(int timeoutMs) {
 }
 
 // Called by PeekMessage when the queue is empty, on every pass of the frame loop. The loop would
-// otherwise never return to the browser: yielding here lets the page draw and deliver input,
-// and a 1 ms timer keeps the tab from spinning a core while the loop waits for its next tick.
-void platform::BackendIdle() { emscripten_sleep(1); }
+// otherwise never return to the browser: yielding here lets the page draw and deliver input.
+// Early in a tick it sleeps most of the tick away at once; input that comes in meanwhile waits
+// for the next frame, which is when the game samples it anyway. Near the tick, 1 ms at a time.
+void platform::BackendIdle() {
+    double now = emscripten_get_now();
+    double wake = lastPaint + IDLE_SLEEP_AFTER_PAINT_MS;
+    if (lastPaint >= 0 && now + 1 < wake) {
+        emscripten_sleep(static_cast<unsigned>(wake - now));
+    } else {
+        emscripten_sleep(1);
+    }
+}

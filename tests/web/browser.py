@@ -1,15 +1,17 @@
 """tests/web/browser.py -- the page served from 127.0.0.1 and Debian's chromium driven over DevTools.
 
-Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only;
+Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only (`serving(folder)` gives the
+server itself, whose folder can be swapped for another build's and which can be stopped);
 `Chromium` starts a headless browser with a private profile and talks to one tab through the
 DevTools protocol (a websocket from python3-websocket), with the input calls a player makes.
 """
 import base64
 import contextlib
-import functools
 import http.server
 import json
+import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -23,30 +25,93 @@ CHROMIUM = "/usr/bin/chromium"
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml"}
 
     def log_message(self, *args):
         pass
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass   # a browser that drops a request half-way (a reload, a closed tab) is no fault here
+
+
+class Site:
+    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests."""
+
+    def __init__(self, folder):
+        self.folder = str(folder)
+        site = self
+
+        class Handler(_Handler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site.folder, **kwargs)
+
+            def handle(self):
+                if not site.down:
+                    super().handle()
+
+        self.server = _Server(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.running = True
+        self.down = False   # set: every request is dropped unanswered, as with the network gone
+
+    def stop(self):
+        """The network gone: nothing answers on the port any more."""
+        if self.running:
+            self.server.shutdown()
+            self.server.server_close()
+            self.running = False
+
+
+@contextlib.contextmanager
+def serving(folder):
+    site = Site(folder)
+    try:
+        yield site
+    finally:
+        site.stop()
+
+
 @contextlib.contextmanager
 def served(folder):
     """Yields the page's base URL while `folder` is served on 127.0.0.1."""
-    handler = functools.partial(_Handler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/"
-    finally:
-        server.shutdown()
-        server.server_close()
+    with serving(folder) as site:
+        yield site.url
+
+
+# Where the three pictures of a stage lie on the screen (client coordinates): left edges, top, size.
+PICTURE_X = [15, 225, 435]   # left, centre, right
+PICTURE_Y = 130
+PICTURE_SIZE = 190
+
+
+def mark_boxes(x, y, half=15):
+    """The same spot as client point (x, y) in each of the three pictures, as (left, top) of a box
+    2 * half wide around it: where a find there is marked in all three."""
+    inside = next(left for left in PICTURE_X if left <= x < left + PICTURE_SIZE)
+    return [(left + x - inside - half, y - half) for left in PICTURE_X]
+
+
+def site_file(folder, name):
+    """The file a logical name (nubirateo.wasm) was published under in a site folder."""
+    stem, ext = name.rsplit(".", 1)
+    pattern = re.compile(re.escape(stem) + r"\.[0-9a-f]{12}\." + re.escape(ext))
+    found = [p for p in pathlib.Path(folder).iterdir() if pattern.fullmatch(p.name)]
+    if len(found) != 1:
+        raise RuntimeError(f"{folder}: {len(found)} files published for {name}")
+    return found[0]
 
 
 class Chromium:
     """One headless chromium with one tab; events of the tab are kept for `console` and errors."""
 
-    def __init__(self, width=1024, height=768):
+    # A viewport in which the canvas is shown at 640 x 480 exactly, one canvas pixel a game pixel,
+    # so that tests can read the game's pixels off the canvas.
+    def __init__(self, width=660, height=500):
         self.profile = tempfile.mkdtemp(prefix="nubirateo-chromium-")
         args = [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
@@ -120,9 +185,9 @@ class Chromium:
         """The URLs the tab has asked for so far."""
         return [e["params"]["request"]["url"] for e in self.events if e.get("method") == "Network.requestWillBeSent"]
 
-    def resize(self, width, height):
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+    def resize(self, width, height, ratio=1, mobile=False):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
 
     # ---- the page ------------------------------------------------------------------------------
     def open(self, url, before_load=None):
@@ -175,13 +240,56 @@ class Chromium:
                 time.sleep(hold)
 
     def canvas_png(self):
-        """The canvas's own pixels (640 x 480), exactly as the program put them, as PNG bytes."""
-        url = self.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+        """The game's 640 x 480 frame, exactly as the program put it on the canvas, as PNG bytes: one
+        canvas pixel of each block when the canvas is drawn at a larger whole factor."""
+        url = self.evaluate("""(() => {
+            const c = document.getElementById('canvas'), n = c.width / 640;
+            if (n == 1) return c.toDataURL('image/png');
+            const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const out = document.createElement('canvas'); out.width = 640; out.height = 480;
+            const frame = out.getContext('2d').createImageData(640, 480);
+            for (let y = 0; y < 480; ++y) for (let x = 0; x < 640; ++x)
+              for (let k = 0; k < 4; ++k) frame.data[(y * 640 + x) * 4 + k] = all[(y * n * c.width + x * n) * 4 + k];
+            out.getContext('2d').putImageData(frame, 0, 0);
+            return out.toDataURL('image/png'); })()""")
         return base64.b64decode(url.split(",", 1)[1])
+
+    def game_pixel(self, x, y):
+        """The game's pixel (x, y) as the canvas holds it, whatever factor it is drawn at."""
+        return tuple(self.evaluate(
+            f"(() => {{ const c = document.getElementById('canvas'), n = c.width / 640;"
+            f" return Array.from(c.getContext('2d').getImageData({x} * n, {y} * n, 1, 1).data).slice(0, 3); }})()"))
 
     def screenshot(self):
         """What the tab shows, as PNG bytes."""
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+    def cpu_seconds(self):
+        """Processor time used so far by the browser and all its processes (user + system)."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        children, cpu = {}, {}
+        for entry in pathlib.Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                stat = (entry / "stat").read_text()
+            except OSError:
+                continue
+            fields = stat[stat.rindex(")") + 2:].split()
+            children.setdefault(int(fields[1]), []).append(int(entry.name))
+            cpu[int(entry.name)] = (int(fields[11]) + int(fields[12])) / ticks
+        total, todo = 0.0, [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            total += cpu.get(pid, 0.0)
+            todo.extend(children.get(pid, []))
+        return total
+
+    def cpu_share(self, seconds):
+        """The browser's share of one core over the next `seconds`, in percent."""
+        c0, t0 = self.cpu_seconds(), time.monotonic()
+        time.sleep(seconds)
+        return 100 * (self.cpu_seconds() - c0) / (time.monotonic() - t0)
 
     def close(self):
         if self.ws is not None:

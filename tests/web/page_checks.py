@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """tests/web/page_checks.py -- the page around the game: its layout, its errors, its bad pictures.
 
-usage: page_checks.py PAGE_DIR LINUX_SHOTS_DIR WORK_DIR
+usage: page_checks.py SITE_DIR BUILD_DIR LINUX_SHOTS_DIR WORK_DIR
 
-- Layout: at several viewport sizes the canvas is centred, shown at a whole multiple of
-  640 x 480 when one fits (shrunk only below that), drawn pixelated, with no scrollbars; the
-  pointer still lands on the right client pixel when the canvas is scaled.
+- Pointing: at a size drawn in exact blocks and one smoothed down, the pointer still lands on
+  the right client pixel; no scrollbars. (The sizes themselves: layout.py.)
 - The page: lang="ja", keyboard focus on the canvas, no context menu over it, nothing asked of
-  another origin.
+  another origin; the canvas named for assistive technology (the game's name and a line in
+  Japanese); the full-screen button, and F entering and leaving full screen; without JavaScript,
+  a line saying so in place of the loading line.
 - Errors: without WebAssembly, or with the program's script, its .wasm or its pack missing, the
   page says so in one line instead of staying blank.
 - Bad pictures: a pack with 1-c.bmp missing and 1-l.bmp not a picture shows those two black and
@@ -20,21 +21,13 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import Chromium, served  # noqa: E402
+from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
-PICTURE_X = [15, 225, 435]   # left, centre, right
-PICTURE_Y = 130
-PICTURE_SIZE = 190
 
-# Viewport, the canvas's expected CSS size there and how it is scaled.
-LAYOUTS = [
-    ((1024, 768), (640, 480), "pixelated"),
-    ((800, 560), (640, 480), "pixelated"),
-    ((1400, 1100), (1280, 960), "pixelated"),
-    ((2200, 1700), (1920, 1440), "pixelated"),
-    ((480, 400), (426, 320), "auto"),      # too small for 640 x 480: shrunk to fit, never scrolled
-]
+# Viewports (CSS pixels, device pixel ratio) the pointer is checked at: exact 2 x 2 blocks, one
+# smoothed down from 2 x 2 at a fractional ratio, and one shrunk below 640 x 480 (no pointing).
+POINTING = [((1920, 960), 1), ((1366, 657), 1.25), ((480, 400), 1)]
 
 # What is taken away from the page, what is done before it loads, and a word the error line has.
 ERRORS = [
@@ -71,18 +64,14 @@ def layout_and_page(page):
         check(prevented, "a context menu opens over the canvas")
         status = b.evaluate("document.getElementById('status').textContent")
         check(status == "", f"a status line stays under the running game: {status!r}")
-        for (vw, vh), (cw, ch), scaling in LAYOUTS:
-            b.resize(vw, vh)
+        for (vw, vh), ratio in POINTING:
+            b.resize(vw, vh, ratio)
             time.sleep(0.3)
-            left, top, width, height = b.canvas_box()
-            where = f"viewport {vw}x{vh}"
-            check((round(width), round(height)) == (cw, ch), f"{where}: canvas shown {width}x{height}, expected {cw}x{ch}")
-            check(abs(left - (vw - width) / 2) <= 1, f"{where}: canvas not centred (left {left})")
+            _, _, width, _ = b.canvas_box()
+            where = f"viewport {vw}x{vh} at {ratio}"
             scroll = b.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
                                 " innerWidth, innerHeight]")
             check(scroll[0] <= scroll[2] and scroll[1] <= scroll[3], f"{where}: the page scrolls ({scroll})")
-            rendering = b.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering")
-            check(rendering == scaling, f"{where}: image-rendering is {rendering}, expected {scaling}")
             # The start button's interior lights up only when the pointer is inside it: just
             # inside and just outside its edge tell whether the scaled pointer lands exactly.
             # (Shrunk below 640 x 480, not every client pixel can be pointed at.)
@@ -90,18 +79,50 @@ def layout_and_page(page):
                 continue
             for x, lit in ((251, True), (250, False)):
                 b.move(x, 300)
-                time.sleep(0.15)
-                grey = b.evaluate("document.getElementById('canvas').getContext('2d').getImageData(255, 285, 1, 1).data[0]")
+                time.sleep(0.2)
+                grey = b.game_pixel(255, 285)[0]
                 check((grey == 150) == lit, f"{where}: pointer at client ({x}, 300) lit the button: {grey == 150}")
+        names_and_full_screen(b)
         drag_off_the_canvas(b)
         foreign = [u for u in b.requests() if not u.startswith(url) and not u.startswith("data:")]
         check(not foreign, f"the page asked another origin for {foreign}")
         check(not b.errors(), f"the page reported errors: {b.errors()}")
 
 
+def names_and_full_screen(b):
+    b.send("DOM.enable")
+    b.send("Accessibility.enable")
+    root = b.send("DOM.getDocument")["root"]["nodeId"]
+    node = b.send("DOM.querySelector", nodeId=root, selector="#canvas")["nodeId"]
+    ax = b.send("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+    name = ax.get("name", {}).get("value")
+    description = ax.get("description", {}).get("value", "")
+    check(name == "ヌビラテオ", f"the canvas's accessible name is {name!r}")
+    check("三枚の絵" in description, f"the canvas's description is {description!r}")
+    button = b.evaluate("(() => { const f = document.getElementById('fullscreen');"
+                        " return f.hidden ? '' : f.textContent; })()")
+    check(button == "全画面", f"the full-screen button says {button!r}")
+    for want in (True, False):
+        b.key("KeyF", "f", 70)
+        got = b.wait_for(f"(document.fullscreenElement !== null) === {str(want).lower()}", timeout=5)
+        check(got, f"F did not {'enter' if want else 'leave'} full screen")
+
+
+def without_javascript(page):
+    with served(page) as url, Chromium() as b:
+        b.send("Emulation.setScriptExecutionDisabled", value=True)
+        b.open(url + "index.html")
+        time.sleep(1.5)
+        shown = b.evaluate("(() => { const p = document.querySelector('noscript'); return ["
+                           " getComputedStyle(document.getElementById('overlay')).display,"
+                           " document.body.innerText]; })()")
+        check(shown[0] == "none", f"without JavaScript the loading line still shows ({shown[0]})")
+        check("JavaScript を有効に" in shown[1], f"without JavaScript the page says {shown[1]!r}")
+
+
 def drag_off_the_canvas(b):
     """A press on the canvas released off it still ends that press: the next press is a click."""
-    b.resize(1024, 768)
+    b.resize(660, 500)
     time.sleep(0.3)
     left, top, _, _ = b.canvas_box()
     b.move(100, 100)
@@ -123,13 +144,14 @@ def errors(page, work):
     for name, missing, before, word in ERRORS:
         folder = work / ("error-" + name.replace(" ", "-"))
         shutil.rmtree(folder, ignore_errors=True)
-        shutil.copytree(page, folder, ignore=shutil.ignore_patterns("obj"))
+        shutil.copytree(page, folder)
         if missing:
-            (folder / missing).unlink()
+            site_file(folder, missing).unlink()
         with served(folder) as url, Chromium() as b:
             b.open(url + "index.html", before_load=before)
-            shown = b.wait_for("document.getElementById('status').className == 'error'"
-                               " && document.getElementById('status').textContent", timeout=15)
+            # (The page may not be there yet while the navigation starts.)
+            shown = b.wait_for("(s => s && s.className == 'error' && s.textContent)"
+                               "(document.getElementById('status'))", timeout=15)
             check(bool(shown) and word in shown, f"{name}: error line {shown!r}, expected one naming {word!r}")
             hidden = b.evaluate("document.getElementById('canvas').classList.contains('waiting')")
             check(hidden, f"{name}: the canvas is still shown")
@@ -137,10 +159,10 @@ def errors(page, work):
                 print(f"{name}: {shown}")
 
 
-def bad_pictures(page, linux_shots, work):
+def bad_pictures(page, build, linux_shots, work):
     folder = work / "bad-pictures"
     shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(page, folder, ignore=shutil.ignore_patterns("obj"))
+    shutil.copytree(page, folder)
     pictures = folder / "pictures"
     pictures.mkdir()
     assets = pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -148,11 +170,13 @@ def bad_pictures(page, linux_shots, work):
         if bmp.name != "1-c.bmp":
             shutil.copy(bmp, pictures / bmp.name)
     (pictures / "1-l.bmp").write_bytes(b"BM" + b"\xff" * 60)   # a header and nothing sensible
-    fonts = page / "obj" / "fonts"
+    fonts = build / "fonts"
     args = [f"{p}@/{p.name}" for p in sorted(pictures.glob("*.bmp"))]
     args += [f"{fonts / 'ipam.ttf'}@/fonts/ipam.ttf", f"{fonts / 'ipag.ttf'}@/fonts/ipag.ttf"]
-    subprocess.run(["/usr/bin/python3", FILE_PACKAGER, str(folder / "nubirateo.data"), "--preload", *args,
-                    f"--js-output={folder / 'nubirateo-data.js'}"], check=True, cwd=folder,
+    # Under the published names, which the page knows.
+    data, loader = site_file(folder, "nubirateo.data"), site_file(folder, "nubirateo-data.js")
+    subprocess.run(["/usr/bin/python3", FILE_PACKAGER, str(data), "--preload", *args,
+                    f"--js-output={loader}"], check=True, cwd=folder,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     expected = work / "bad-pictures-expected.png"
     shot = work / "bad-pictures-stage-1.png"
@@ -176,11 +200,12 @@ def bad_pictures(page, linux_shots, work):
 
 
 def main():
-    page, linux_shots, work = (pathlib.Path(p).resolve() for p in sys.argv[1:4])
+    page, build, linux_shots, work = (pathlib.Path(p).resolve() for p in sys.argv[1:5])
     work.mkdir(parents=True, exist_ok=True)
     layout_and_page(page)
+    without_javascript(page)
     errors(page, work)
-    bad_pictures(page, linux_shots, work)
+    bad_pictures(page, build, linux_shots, work)
     if failures:
         return 1
     print("PASS")

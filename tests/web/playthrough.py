@@ -180,6 +180,11 @@ class Play:
         self.b.key("Escape", "Escape", 27)
         self.check(self.ended(), "Escape did not end the game")
         self.end_checks()
+        # Reached by keyboard, the play-again button shows where the focus is.
+        ring = self.b.evaluate("(() => { const a = document.activeElement, s = getComputedStyle(a);"
+                               " return [a.id, a.matches(':focus-visible'), s.outlineStyle, s.outlineWidth]; })()")
+        self.check(ring[:3] == ["again", True, "solid"] and ring[3] != "0px",
+                   f"no visible focus ring on もう一度遊ぶ after Escape: {ring}")
         # Playing again reloads the page and starts over at the title.
         self.b.evaluate("document.getElementById('again').click()")
         self.check(self.b.wait_for("window.firstFrameTime !== undefined && window.gameExitCode === undefined",
