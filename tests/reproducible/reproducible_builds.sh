@@ -9,9 +9,12 @@
 # sources), later, with another umask, locale and time zone, and SOURCE_DATE_EPOCH given from the
 # last commit (the first builds find it themselves). All three second builds run at once.
 #
-# usage: reproducible_builds.sh SOURCE_DIR WORK_DIR VERSION FIRST_DEB_DIR FIRST_WINDOWS_DIR FIRST_WEB_DIR
+# usage: reproducible_builds.sh SOURCE_DIR WORK_DIR VERSION FIRST_DEB_DIR FIRST_WINDOWS_DIR WEB_SITE
+#   WEB_SITE is the web page's folder relative to the source tree (scripts/build-web.sh builds it
+#   there), the same in the source tree and in the clone.
 set -uo pipefail
-src=$1 work=$2 version=$3 first_deb=$4 first_windows=$5 first_web=$6
+src=$1 work=$2 version=$3 first_deb=$4 first_windows=$5 web_site=$6
+first_web=$src/$web_site
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -141,5 +144,6 @@ if [ "$windows" = yes ]; then
             in_name_order "the entries of $(basename "$zip")" || status=1
     done
 fi
-COMPARE_EXCLUDE=obj bash "$here/compare_builds.sh" web "$first_web" "$clone/build-web" "$work/reports" || status=1
+# (A site that holds its own build tree, obj/, leaves it out.)
+COMPARE_EXCLUDE=obj bash "$here/compare_builds.sh" web "$first_web" "$clone/$web_site" "$work/reports" || status=1
 exit "$status"
