@@ -134,12 +134,16 @@ foreach(picture ${NUBIRATEO_PICTURES})
   get_filename_component(name ${picture} NAME)
   list(APPEND PACK_ARGS ${picture}@/${name})
 endforeach()
+# The pack is named relative to the page's folder: the loader keeps the name as written, and an
+# absolute one would put the build folder into the page (and make each build's loader differ).
+# Its id is made from its bytes (cmake/pack_uuid.py), in place of the packager's random one.
 add_custom_command(
   OUTPUT ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js
-  COMMAND ${HOST_PYTHON} ${EMSCRIPTEN_TOOLS}/file_packager.py ${NUBIRATEO_WEB_OUT}/nubirateo.data
+  COMMAND ${HOST_PYTHON} ${EMSCRIPTEN_TOOLS}/file_packager.py nubirateo.data
           --preload ${PACK_ARGS} ${WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf ${WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf
-          --js-output=${NUBIRATEO_WEB_OUT}/nubirateo-data.js
-  DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf
+          --js-output=nubirateo-data.js
+  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py nubirateo.data nubirateo-data.js
+  DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
 # The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.

@@ -40,6 +40,8 @@ test_packages=(
   librsvg2-bin icoutils
   # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
   dpkg-dev lintian man-db
+  # reproducible builds: the zip's entries put in order, two builds compared, a difference shown
+  strip-nondeterminism diffoscope-minimal
 )
 
 case "${1:-}" in

@@ -6,6 +6,9 @@
 # Usage: scripts/package-linux.sh [OUT_DIR]     (default: build/)
 # The build tree is OUT_DIR/package (no tests or benchmarks); the package lands in OUT_DIR.
 set -euo pipefail
+# Folders 755 and files 644 in the package whatever the caller's umask, as dpkg-buildpackage
+# does: under umask 077 CPack packs the folders as 700, which nobody but root could enter.
+umask 022
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 out=${1:-build}
