@@ -62,7 +62,7 @@ wine)
     [ -f "$other/CMakeCache.txt" ] || fail "no configured Windows build in $other"
     cmake --build "$other" --target frame_replay >"$work/wine-build.log" 2>&1 ||
         { tail -30 "$work/wine-build.log" >&2; fail "cannot build the Windows replay in $other"; }
-    windows_exe=$other/frame_replay.exe
+    windows_exe=$other/tests/frame_replay.exe
     . "$root/tests/lib/x11_session.sh"
     . "$root/tests/lib/wine_session.sh"
     trap 'wine_stop; x11_cleanup' EXIT
