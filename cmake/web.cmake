@@ -190,3 +190,18 @@ target_include_directories(web_frames PRIVATE ${CP932_TREE})
 target_link_libraries(web_frames PRIVATE game shell canvas platform_core)
 target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCIFY -sGLOBAL_BASE=65536
                     -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1)
+
+# ---- the frame replay under node (tests/frames/): the page's fonts packed in, the host's files
+# mounted at /host; no Asyncify, since it calls GameFrame itself and never waits for messages
+cp932_copies(REPLAY_COPIES ${CMAKE_SOURCE_DIR}/tests/frames/frame_replay.cpp
+             ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp ${CMAKE_SOURCE_DIR}/tests/lib/picture_names.h
+             ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
+add_executable(frame_replay ${REPLAY_COPIES})
+add_dependencies(frame_replay cp932_headers site)   # site: the cut fonts exist before the link
+target_include_directories(frame_replay PRIVATE ${CP932_TREE})
+target_link_libraries(frame_replay PRIVATE game shell canvas platform_core)
+target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
+                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
+                    "SHELL:--embed-file ${WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf"
+                    "SHELL:--embed-file ${WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf")
+set_target_properties(frame_replay PROPERTIES LINK_DEPENDS "${WEB_FONTS}/ipam.ttf;${WEB_FONTS}/ipag.ttf")

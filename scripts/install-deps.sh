@@ -21,8 +21,9 @@ play_packages=(
 # The tests and benchmarks, the Windows build and the Debian package, on top of the play list.
 test_packages=(
   git
-  # test and benchmark harnesses (libpng: the picture loader's tests read PNG references)
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  # test and benchmark harnesses (libpng: the picture loader's tests read PNG references;
+  # libxml2: the hit-box test reads the pictures' SVG sources)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxml2-dev
   # the same program built as a Windows executable, and played under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix wine wine64 locales
   # small checks in the test scripts (executable headers, archive contents)

@@ -4,15 +4,13 @@
 # Usage: text_screenshot.sh TEXT_WINDOW_PROGRAM REFERENCE_PNG [--update]
 # Starts the program in a throw-away X session, checks the title the window manager sees
 # ("ヌビラテオ", as UTF-8), takes a screenshot of the client area and compares it with the
-# reference. Antialiased edges may differ a little between FreeType builds: a pixel counts as
-# different only when a channel is more than 25% off, and up to PIXEL_BUDGET such pixels pass.
+# reference pixel for pixel: every pixel must be equal, every grey level of the text included.
 # --update writes the screenshot as the new reference instead (scripts/update-references.sh runs
 # it with the golden frames; look at it before committing).
 set -u
 program=$1
 reference=$2
 mode=${3:-}
-PIXEL_BUDGET=${PIXEL_BUDGET:-150}
 . "$(dirname "$0")/../lib/x11_session.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
@@ -37,10 +35,9 @@ if [ "$mode" = --update ]; then
 fi
 [ -f "$reference" ] || fail "no reference picture $reference (run with --update once)"
 diff_png="$ARTIFACT_DIR/text_screenshot_diff.png"
-different=$(compare -metric AE -fuzz 25% "$reference" "$shot" "$diff_png" 2>&1 >/dev/null)
+different=$(compare -metric AE "$reference" "$shot" "$diff_png" 2>&1 >/dev/null)
 case "$different" in
     '' | *[!0-9]*) fail "compare could not compare $reference with $shot: $different" ;;
 esac
-[ "$different" -le "$PIXEL_BUDGET" ] ||
-    fail "$different pixels differ from the reference (at most $PIXEL_BUDGET may); see $shot and $diff_png"
-echo "text screenshot: $different pixels differ (budget $PIXEL_BUDGET), title $title"
+[ "$different" -eq 0 ] || fail "$different pixels differ from the reference; see $shot and $diff_png"
+echo "text screenshot: identical to the reference, title $title"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -44,6 +45,7 @@ const std::map<std::string, std::vector<std::vector<uint32_t>>> EXPECTED = {
     {"rle4-block-past-end", {{K, K, K, K, K}}},
     {"rle8-skips-show-colour-0", {{P, P, G}, {R, P, P}}},
     {"rle4-ends-early-colour-0", {{P, P}, {R, P}}},
+    {"rle4-block-then-run", {{G, R, G, R}, {R, G, B, P}}},
     {"core-pal1", {{Y, B, Y, B, B, Y, B, Y, Y}}},
 };
 
@@ -74,7 +76,7 @@ TEST(BmpDecode, EdgeCaseFixturesLoadOrAreRefusedAsWindowsDoes) {
 
 // Every prefix of a good file is refused or decodes within bounds. An uncompressed file may
 // lack only its last row's padding and still load, with the same picture; a run-length file
-// that ends early loads with the rest black.
+// that ends early is checked below.
 TEST(BmpDecode, EveryTruncationOfAGoodFileIsHandled) {
     for (const bmpfixture::Fixture& fixture : bmpfixture::EdgeCases()) {
         if (!fixture.loads) continue;
@@ -90,6 +92,57 @@ TEST(BmpDecode, EveryTruncationOfAGoodFileIsHandled) {
             size_t bytes = size_t(whole.image.stride) * whole.image.height;
             EXPECT_EQ(memcmp(decoded.image.bits, whole.image.bits, bytes), 0)
                 << "loaded other pixels from the first " << length << " bytes";
+        }
+    }
+}
+
+// A run-length file cut inside its pixel data loads what the whole commands before the cut
+// wrote; every other pixel is palette colour 0. A command cut in two writes nothing.
+struct Truncation {
+    const char* fixture;
+    size_t fromBytes, toBytes;   // pixel data bytes kept, both inclusive
+    std::vector<std::vector<uint32_t>> rows;   // from the top
+};
+
+const Truncation TRUNCATIONS[] = {
+    // 4 x 3: a run of six reds, end of line (bytes 0-3); a green (4-5); a delta (6-9); an
+    // absolute block of five (10-17); end of bitmap (18-19).
+    {"rle8-runs-past-row", 0, 1, {{K, K, K, K}, {K, K, K, K}, {K, K, K, K}}},
+    {"rle8-runs-past-row", 2, 5, {{K, K, K, K}, {K, K, K, K}, {R, R, R, R}}},
+    {"rle8-runs-past-row", 6, 16, {{K, K, K, K}, {G, K, K, K}, {R, R, R, R}}},   // the block needs all 5
+    {"rle8-runs-past-row", 17, 19, {{K, K, B, G}, {G, K, K, K}, {R, R, R, R}}},
+    // 3 x 2, colour 0 not black: a red, end of line (0-3); a delta (4-7); a green (8-9); end (10-11).
+    {"rle8-skips-show-colour-0", 0, 1, {{P, P, P}, {P, P, P}}},
+    {"rle8-skips-show-colour-0", 2, 9, {{P, P, P}, {R, P, P}}},
+    {"rle8-skips-show-colour-0", 10, 11, {{P, P, G}, {R, P, P}}},
+    // 4 x 2 RLE4: a block of three (0-3), end of line (4-5), a run of four (6-7), end (8-9).
+    {"rle4-block-then-run", 0, 3, {{P, P, P, P}, {P, P, P, P}}},
+    {"rle4-block-then-run", 4, 7, {{P, P, P, P}, {R, G, B, P}}},
+    {"rle4-block-then-run", 8, 9, {{G, R, G, R}, {R, G, B, P}}},
+    {"rle4-ends-early-colour-0", 0, 1, {{P, P}, {P, P}}},
+};
+
+TEST(BmpDecode, ARunLengthFileCutShortKeepsTheRowsItRead) {
+    const std::vector<bmpfixture::Fixture> fixtures = bmpfixture::EdgeCases();
+    for (const Truncation& truncation : TRUNCATIONS) {
+        auto fixture = std::find_if(fixtures.begin(), fixtures.end(),
+                                    [&](const bmpfixture::Fixture& f) { return f.name == truncation.fixture; });
+        ASSERT_NE(fixture, fixtures.end()) << "no fixture " << truncation.fixture;
+        const std::vector<uint8_t>& bytes = fixture->bytes;
+        size_t dataStart = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | size_t(bytes[13]) << 24;
+        for (size_t kept = truncation.fromBytes; kept <= truncation.toBytes; ++kept) {
+            SCOPED_TRACE(std::string(truncation.fixture) + " cut after " + std::to_string(kept) +
+                         " bytes of pixel data");
+            ASSERT_LT(dataStart + kept, bytes.size()) << "the case keeps the whole file";
+            Decoded decoded(std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(dataStart + kept)));
+            ASSERT_EQ(decoded.error, nullptr) << "refused: " << decoded.error;
+            ASSERT_EQ(decoded.image.height, int(truncation.rows.size()));
+            ASSERT_EQ(decoded.image.width, int(truncation.rows[0].size()));
+            for (int y = 0; y < decoded.image.height; ++y)
+                for (int x = 0; x < decoded.image.width; ++x)
+                    EXPECT_EQ(PixelAt(decoded.image, x, y), truncation.rows[y][x])
+                        << std::hex << "at (" << std::dec << x << ", " << y << "): expected " << std::hex
+                        << truncation.rows[y][x] << ", got " << PixelAt(decoded.image, x, y);
         }
     }
 }

@@ -212,6 +212,16 @@ inline std::vector<Fixture> EdgeCases() {
     rle4Short.palette = {0x804020, 0xFF0000};
     rle4Short.pixels = {1, 0x10};
     all.push_back({"rle4-ends-early-colour-0", Build(rle4Short), true});
+    // 4 x 2 RLE4, palette 0 not black: the bottom row an absolute block of three (red, green,
+    // blue) and an end of line, the top row a run of four alternating green and red, then the end.
+    Layout rle4Block;
+    rle4Block.width = 4;
+    rle4Block.height = 2;
+    rle4Block.bitCount = 4;
+    rle4Block.compression = RLE4;
+    rle4Block.palette = {0x804020, 0xFF0000, 0x00FF00, 0x0000FF};
+    rle4Block.pixels = {0, 3, 0x12, 0x30, 0, 0, 4, 0x21, 0, 1};
+    all.push_back({"rle4-block-then-run", Build(rle4Block), true});
     // 65535 x 1025 is below the side limit but more pixels than any picture decoded.
     Layout rleHuge = rle8;
     rleHuge.width = 65535;
