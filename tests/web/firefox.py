@@ -21,6 +21,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import mark_boxes, served  # noqa: E402
+from checks import check, verdict  # noqa: E402
 from stage_table import stage_clicks  # noqa: E402
 
 FIREFOX = "/usr/bin/firefox-esr"
@@ -48,14 +49,6 @@ PREFS = {
     "media.gmp-manager.url": "",
     "network.proxy.type": 0,
 }
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-    return ok
 
 
 class Marionette:
@@ -211,10 +204,7 @@ def main():
         check(code == "0", f"after Escape window.gameExitCode is {code!r}, expected 0")
         line = ff.script("return document.getElementById('status').textContent;")
         check("終了" in (line or ""), f"the page does not say the game has ended: {line!r}")
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ from PIL import Image
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import Chromium, served  # noqa: E402
+from checks import check, verdict  # noqa: E402
 
 VIEWPORTS = [(1920, 960), (1536, 730), (1366, 657), (800, 600), (500, 400), (390, 844)]
 RATIOS = [1, 1.25, 1.5, 2, 3]
@@ -32,14 +33,6 @@ FAR_OFF_LEVEL = 64
 FAR_OFF_SHARE_MOST = 0.02
 
 SHIFT_MOST = 8   # device pixels the canvas may sit off centre, towards the corner
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-    return ok
 
 
 def expected_rect(device_w, device_h):
@@ -122,10 +115,7 @@ def main():
             for ratio in RATIOS:
                 one(b, work, vw, vh, ratio, frame)
         check(not b.errors(), f"the page reported errors: {b.errors()}")
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -23,17 +23,10 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, mark_boxes, serving  # noqa: E402
+from checks import check, verdict  # noqa: E402
 from stage_table import stage_clicks  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-    return ok
 
 
 def second_build(site, work):
@@ -169,10 +162,7 @@ def main():
             print("the worker:", b.evaluate("navigator.serviceWorker.getRegistration().then(r => JSON.stringify("
                                             "[r.installing, r.waiting, r.active].map(w => w && [w.state])))"))
         check(not b.errors(), f"console errors: {b.errors()}")
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
+from checks import check, verdict  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 
@@ -38,14 +39,6 @@ ERRORS = [
     ("pack loader missing", "nubirateo-data.js", None, "nubirateo-data.js"),
 ]
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-
 
 def first_frame(browser):
     return browser.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None
@@ -56,6 +49,8 @@ def layout_and_page(page):
         b.open(url + "index.html")
         check(first_frame(b), "no first frame")
         check(b.evaluate("document.documentElement.lang") == "ja", "the page is not lang=ja")
+        # The first paint is the window's, before the game's first frame names it: wait for the name.
+        b.wait_for("document.title === 'ヌビラテオ'", timeout=10)
         title = b.evaluate("document.title")
         check(title == "ヌビラテオ", f"document.title is {title!r}, not the window's title")
         check(b.evaluate("document.activeElement.id") == "canvas", "the canvas does not have the focus")
@@ -206,10 +201,7 @@ def main():
     without_javascript(page)
     errors(page, work)
     bad_pictures(page, build, linux_shots, work)
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -15,16 +15,8 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, served  # noqa: E402
+from checks import check, verdict  # noqa: E402
 from stage_table import stage_clicks  # noqa: E402
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-    return ok
 
 
 def puts_and_paints(b, seconds):
@@ -65,10 +57,7 @@ def main():
     for name, share in figures:
         print(f"chromium, all processes, {name}: {share:.1f}% of one core")
     print(f"load average {' '.join(load)}")
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

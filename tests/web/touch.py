@@ -22,15 +22,8 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, mark_boxes, served  # noqa: E402
+from checks import check, verdict  # noqa: E402
 from stage_table import stage_clicks  # noqa: E402
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print(f"FAIL: {what}")
-    return ok
 
 
 MARKS = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
@@ -97,10 +90,7 @@ def main():
                          " for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]); return m; })()")
         check(dim <= 105, f"after three taps on the differences the stage is not dimmed (brightest {dim})")
         check(not b.errors(), f"the page reported errors: {b.errors()}")
-    if failures:
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":
