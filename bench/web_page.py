@@ -11,7 +11,6 @@ usage: web_page.py SITE_DIR [SECONDS]
   from 50 ms, and the ticks lost (an interval of 75 ms or more) or doubled (25 ms or less).
 - CPU: the processor time of all chromium processes over the same span, as a share of one core.
 """
-import os
 import pathlib
 import statistics
 import sys
@@ -19,29 +18,6 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
 from browser import Chromium, served  # noqa: E402
-
-
-def process_tree_cpu(root_pid):
-    """Seconds of CPU used so far by a process and all its descendants."""
-    ticks = os.sysconf("SC_CLK_TCK")
-    children, cpu = {}, {}
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        pid, ppid = int(entry.name), int(fields[1])
-        children.setdefault(ppid, []).append(pid)
-        cpu[pid] = (int(fields[11]) + int(fields[12])) / ticks
-    total, todo = 0.0, [root_pid]
-    while todo:
-        pid = todo.pop()
-        total += cpu.get(pid, 0.0)
-        todo.extend(children.get(pid, []))
-    return total
 
 
 def main():
@@ -64,9 +40,9 @@ def main():
         b.wait_for("window.firstFrameTime !== undefined", timeout=30)
         time.sleep(1)
         start_count = b.evaluate("Module.presentTimes.length")
-        cpu0, t0 = process_tree_cpu(b.process.pid), time.monotonic()
+        cpu0, t0 = b.cpu_seconds(), time.monotonic()
         time.sleep(seconds)
-        cpu1, t1 = process_tree_cpu(b.process.pid), time.monotonic()
+        cpu1, t1 = b.cpu_seconds(), time.monotonic()
         times = b.evaluate("Module.presentTimes")[start_count:]
     intervals = [b - a for a, b in zip(times, times[1:])]
     deviations = sorted(abs(i - 50.0) for i in intervals)
