@@ -106,6 +106,21 @@ def site_file(folder, name):
     return found[0]
 
 
+def end_process(process, grace=0):
+    """Ends a browser: `grace` seconds to quit by itself, then terminate, then kill."""
+    if process.poll() is not None:
+        return
+    with contextlib.suppress(subprocess.TimeoutExpired):
+        process.wait(grace)
+        return
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Chromium:
     """One headless chromium with one tab; events of the tab are kept for `console` and errors."""
 
@@ -295,13 +310,7 @@ class Chromium:
         if self.ws is not None:
             with contextlib.suppress(Exception):
                 self.ws.close()
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):

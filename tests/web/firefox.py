@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
-from browser import mark_boxes, served  # noqa: E402
+from browser import end_process, mark_boxes, served  # noqa: E402
 from checks import check, verdict  # noqa: E402
 from stage_table import stage_clicks  # noqa: E402
 
@@ -149,16 +149,7 @@ class Marionette:
                 self.call("Marionette:Quit", flags=["eForceQuit"])
             with contextlib.suppress(Exception):
                 self.sock.close()
-        if self.process.poll() is None:
-            try:
-                self.process.wait(15)
-            except subprocess.TimeoutExpired:
-                self.process.terminate()
-                try:
-                    self.process.wait(10)
-                except subprocess.TimeoutExpired:
-                    self.process.kill()
-                    self.process.wait()
+        end_process(self.process, grace=15)   # after Quit it goes by itself
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
