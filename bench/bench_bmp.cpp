@@ -5,7 +5,7 @@
 // screen) built in memory; a memcpy of the 24-bit output size runs beside them for scale.
 #include "platform/image/bmp_decode.h"
 #include "platform/win32.h"
-#include "tests/unit/bmp/bmp_fixtures.h"
+#include "tests/unit/platform/image/bmp_fixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // most 1 ms; one WM_PAINT under 1 ms; input in the window procedure within 1 ms.
 
 #include "canvas/canvas.h"
-#include "platform/linux/options.h"
+#include "platform/ports/linux/options.h"
 #include "platform/testing.h"
 #include "shell/shell.h"
 

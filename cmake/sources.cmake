@@ -22,26 +22,26 @@ set(PLATFORM_SHARED_SOURCES
 
 # Linux: fonts through fontconfig, the kernel's timer slack, a window on SDL (or none, in tests).
 set(PLATFORM_LINUX_SOURCES
-  platform/text/font_lookup.cpp platform/system/timer_slack.cpp platform/linux/options.cpp)
-set(PLATFORM_LINUX_ENTRY platform/linux/entry.cpp)
+  platform/ports/linux/font_lookup.cpp platform/ports/linux/timer_slack.cpp platform/ports/linux/options.cpp)
+set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
 # What every window backend that puts pictures up shares: changed rows, N x N copies.
 set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
-set(BACKEND_SDL_SOURCES platform/backend/sdl.cpp ${BACKEND_PRESENT_SOURCES})
-set(BACKEND_HEADLESS_SOURCES platform/backend/headless.cpp)
+set(BACKEND_SDL_SOURCES platform/ports/linux/sdl_backend.cpp ${BACKEND_PRESENT_SOURCES})
+set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 
 # The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.
 set(PLATFORM_WEB_SOURCES
-  platform/web/font_lookup.cpp platform/web/timer_slack.cpp platform/web/iconv_cp932.cpp)
-set(PLATFORM_WEB_ENTRY platform/web/entry.cpp)
-set(BACKEND_WEB_SOURCES platform/backend/web.cpp ${BACKEND_PRESENT_SOURCES})
+  platform/ports/web/font_lookup.cpp platform/ports/web/timer_slack.cpp platform/ports/web/iconv_cp932.cpp)
+set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
+set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; only the three text calls are ours, so that they
 # read the program's bytes as code page 932 on a system of any code page. Every Windows program
-# of the project links this list, with the options of nubirateo_windows_program (cmake/windows.cmake).
-set(PLATFORM_WINDOWS_SOURCES platform/windows/cp932_calls.cpp)
-set(PLATFORM_WINDOWS_FORCED_HEADER platform/windows/cp932_calls.h)
+# of the project links this list, with the options of nubirateo_windows_program (cmake/platforms/windows.cmake).
+set(PLATFORM_WINDOWS_SOURCES platform/ports/windows/cp932_calls.cpp)
+set(PLATFORM_WINDOWS_FORCED_HEADER platform/ports/windows/cp932_calls.h)
 
 # A host tool of the web build: writes the code page 932 table from glibc's iconv.
-set(PLATFORM_WEB_HOST_TOOLS platform/web/cp932_table_gen.cpp)
+set(PLATFORM_WEB_HOST_TOOLS platform/ports/web/cp932_table_gen.cpp)
 
 # Prefixes a list of the tree's relative paths with the source folder.
 function(nubirateo_sources out_var)

@@ -1,4 +1,4 @@
-// platform/user/window_table.h -- what the window service and the message service ask of each other
+// platform/services.h -- what the window service and the message service ask of each other
 //
 // Internal to platform/ (window.cpp, messages.cpp, timer.cpp and the backends).
 #pragma once

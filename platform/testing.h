@@ -25,7 +25,7 @@ void PlatformSetGlyphCacheEnabled(bool enabled);
 // false: look fonts up again normally. Fonts already made are looked up again when next drawn.
 void PlatformSetFontsUnavailable(bool unavailable);
 
-// ---- windows and input (platform/backend/headless.cpp) -------------------------------------
+// ---- windows and input (tests/lib/headless/headless_backend.cpp) -------------------------------------
 // With the headless backend windows open without a display; tests give input as a user would
 // and read what was put on screen. Input goes to the newest open window and reaches the queue
 // at the next PeekMessage or GetMessage, as native events do.

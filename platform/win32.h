@@ -377,8 +377,8 @@ typedef struct tagBITMAPINFO {
 
 extern "C" {
 
-// entry point, supplied by the program; the layer's main calls it (platform/linux/entry.cpp,
-// platform/web/entry.cpp)
+// entry point, supplied by the program; the layer's main calls it (platform/ports/linux/entry.cpp,
+// platform/ports/web/entry.cpp)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
 
 // the calling thread's last error: platform/system/last_error.cpp

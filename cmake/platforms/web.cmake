@@ -1,4 +1,4 @@
-# cmake/web.cmake -- the game as a static web page: the same shell, canvas and game on the web layer
+# cmake/platforms/web.cmake -- the game as a static web page: the same shell, canvas and game on the web layer
 #
 # Included by the top CMakeLists.txt under Emscripten (emcmake). scripts/build-web.sh passes
 # NUBIRATEO_WEB_LIBS, the prefix of FreeType built for the web from Debian's source package.
@@ -35,7 +35,7 @@ set_target_properties(web_freetype PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${NUBIRATEO_WEB_LIBS}/include/freetype2")
 
 # The page's C library cannot decode code page 932: a table made from this machine's glibc
-# iconv is compiled in instead (platform/web/iconv_cp932.cpp).
+# iconv is compiled in instead (platform/ports/web/iconv_cp932.cpp).
 set(CP932_TABLE_DIR ${CMAKE_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${CP932_TABLE_DIR}/cp932_table.inc
@@ -66,7 +66,7 @@ endfunction()
 # Every header the web build's sources include.
 nubirateo_sources(WEB_HEADERS
   platform/win32.h platform/testing.h platform/backend/backend.h platform/backend/present.h
-  platform/user/window_table.h
+  platform/services.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h platform/text/cp932_reading.h
   platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
   shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h

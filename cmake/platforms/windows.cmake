@@ -1,4 +1,4 @@
-# cmake/windows.cmake -- what every Windows program of the project is built with, and the exe's
+# cmake/platforms/windows.cmake -- what every Windows program of the project is built with, and the exe's
 # resources: file icon, version information, application manifest; and the players' readme.
 #
 # Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
@@ -58,8 +58,8 @@ function(nubirateo_windows_resources out_var)
   # Windows writes versions in four parts: the build's three and a zero.
   set(NUBIRATEO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(NUBIRATEO_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/nubirateo.exe.manifest.in ${NUBIRATEO_MANIFEST} @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/platform/ports/windows/nubirateo.exe.manifest.in ${NUBIRATEO_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/platform/ports/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
   # windres does not see the files the script names: a changed icon or manifest rebuilds it.
   set_source_files_properties(${CMAKE_BINARY_DIR}/resources.rc PROPERTIES
                               OBJECT_DEPENDS "${NUBIRATEO_ICO};${NUBIRATEO_MANIFEST}")
@@ -71,7 +71,7 @@ endfunction()
 function(nubirateo_windows_readme out_var)
   # The template's first characters are @NUBIRATEO_BOM@: the mark goes in with the text.
   string(ASCII 239 187 191 NUBIRATEO_BOM)   # EF BB BF
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/readme.txt.in ${CMAKE_BINARY_DIR}/readme.txt @ONLY
+  configure_file(${CMAKE_SOURCE_DIR}/platform/ports/windows/readme.txt.in ${CMAKE_BINARY_DIR}/readme.txt @ONLY
                  NEWLINE_STYLE CRLF)
   set(${out_var} ${CMAKE_BINARY_DIR}/readme.txt PARENT_SCOPE)
 endfunction()

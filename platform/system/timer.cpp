@@ -2,7 +2,7 @@
 
 #include "platform/testing.h"
 #include "platform/system/timer_slack.h"
-#include "platform/user/window_table.h"
+#include "platform/services.h"
 #include "platform/win32.h"
 
 #include <algorithm>

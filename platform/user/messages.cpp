@@ -8,7 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/testing.h"
-#include "platform/user/window_table.h"
+#include "platform/services.h"
 #include "platform/win32.h"
 
 #include <cstring>

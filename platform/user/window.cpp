@@ -11,7 +11,7 @@
 #include "platform/text/codepage.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/testing.h"
-#include "platform/user/window_table.h"
+#include "platform/services.h"
 #include "platform/win32.h"
 
 #include <cstring>

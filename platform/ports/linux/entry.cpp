@@ -1,5 +1,5 @@
-// platform/linux/entry.cpp -- the process entry point: the layer's options, then main hands over to WinMain
-#include "platform/linux/options.h"
+// platform/ports/linux/entry.cpp -- the process entry point: the layer's options, then main hands over to WinMain
+#include "platform/ports/linux/options.h"
 #include "platform/win32.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// platform/text/font_lookup.cpp -- face names to font files through fontconfig
+// platform/ports/linux/font_lookup.cpp -- face names to font files through fontconfig
 #include "platform/text/font_lookup.h"
 
 #include "platform/text/codepage.h"

@@ -1,6 +1,6 @@
-// platform/linux/options.cpp -- the command line, the --help text and the choice of the window scale
+// platform/ports/linux/options.cpp -- the command line, the --help text and the choice of the window scale
 
-#include "platform/linux/options.h"
+#include "platform/ports/linux/options.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-// platform/linux/options.h -- what the layer reads before WinMain: the command line, the scale variables
+// platform/ports/linux/options.h -- what the layer reads before WinMain: the command line, the scale variables
 //
 // Internal to platform/: the entry point parses the command line here, the SDL backend asks for
 // the window scale here when it opens a window. The game itself ignores its command line.

@@ -1,4 +1,4 @@
-// platform/backend/sdl.cpp -- the window backend on SDL2: one fixed-size window, its events, its picture
+// platform/ports/linux/sdl_backend.cpp -- the window backend on SDL2: one fixed-size window, its events, its picture
 //
 // The picture goes to the window surface (SDL_UpdateWindowSurface), which never waits for the
 // vertical retrace. The mouse is never captured, so motion is reported only while the pointer
@@ -20,7 +20,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/present.h"
-#include "platform/linux/options.h"
+#include "platform/ports/linux/options.h"
 #include "platform/win32.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// platform/system/timer_slack.cpp -- the thread's timer slack on Linux (prctl)
+// platform/ports/linux/timer_slack.cpp -- the thread's timer slack on Linux (prctl)
 #include "platform/system/timer_slack.h"
 
 #include <sys/prctl.h>

@@ -1,4 +1,4 @@
-// platform/backend/web.cpp -- the window backend in a web page: the canvas, its DOM events, its picture
+// platform/ports/web/canvas_backend.cpp -- the window backend in a web page: the canvas, its DOM events, its picture
 //
 // The one window is the page's <canvas id="canvas">, 640 x 480 pixels as the program sees it. The
 // page decides how large it is shown and sets Module.drawScale, the whole factor the canvas's own

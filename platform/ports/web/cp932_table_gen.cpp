@@ -1,4 +1,4 @@
-// platform/web/cp932_table_gen.cpp -- build tool: writes the page's code page 932 table from glibc's iconv
+// platform/ports/web/cp932_table_gen.cpp -- build tool: writes the page's code page 932 table from glibc's iconv
 //
 // The page's C library has no code page 932 converter, so the web build asks the build machine's
 // glibc how it decodes every one- and two-byte sequence and compiles the answers in. The page

@@ -1,4 +1,4 @@
-// platform/web/entry.cpp -- the page's entry point: main hands over to WinMain, then tells the page
+// platform/ports/web/entry.cpp -- the page's entry point: main hands over to WinMain, then tells the page
 #include "platform/win32.h"
 
 #include <emscripten.h>

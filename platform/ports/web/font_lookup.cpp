@@ -1,4 +1,4 @@
-// platform/web/font_lookup.cpp -- face names to the two font files packed into the page
+// platform/ports/web/font_lookup.cpp -- face names to the two font files packed into the page
 //
 // The page carries only IPA Mincho and IPA Gothic, cut down to the glyphs the game draws. The
 // Windows faces map to them as on Linux (the proportional ones to the fixed-pitch files, the

@@ -1,4 +1,4 @@
-// platform/web/iconv_cp932.cpp -- iconv for the page: code page 932 to UTF-32LE from a glibc-made table
+// platform/ports/web/iconv_cp932.cpp -- iconv for the page: code page 932 to UTF-32LE from a glibc-made table
 //
 // The page's C library cannot open "CP932". codepage.cpp is the same on every build and calls
 // iconv; this file gives it, on the web only, an iconv that does that one conversion exactly as

@@ -1,6 +1,6 @@
-// platform/windows/cp932_calls.cpp -- SetWindowTextA, CreateFontA and TextOutA for code page 932
+// platform/ports/windows/cp932_calls.cpp -- SetWindowTextA, CreateFontA and TextOutA for code page 932
 // bytes on any Windows: converted to UTF-16 and handed to the wide calls
-#include "platform/windows/cp932_calls.h"
+#include "platform/ports/windows/cp932_calls.h"
 
 #include "platform/text/cp932_reading.h"
 

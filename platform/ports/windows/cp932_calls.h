@@ -1,4 +1,4 @@
-// platform/windows/cp932_calls.h -- the Windows build's three text calls, bound to ours: they
+// platform/ports/windows/cp932_calls.h -- the Windows build's three text calls, bound to ours: they
 // read the program's bytes as code page 932 whatever the system's code page is
 //
 // Force-included (-include) into every source of the Windows build, ahead of its own includes.

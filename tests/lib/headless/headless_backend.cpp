@@ -1,4 +1,4 @@
-// platform/backend/headless.cpp -- a window backend without a display, for tests
+// tests/lib/headless/headless_backend.cpp -- a window backend without a display, for tests
 //
 // Windows "open" in memory. What would be native events are injected by tests (testing.h) and
 // wait here until the message service pumps them, as a display's events would; presented

@@ -1,4 +1,4 @@
-// tests/unit/present/present_test.cpp -- the backends' shared picture putting: changed rows, N x N copies
+// tests/unit/platform/backend/present_test.cpp -- the backends' shared picture putting: changed rows, N x N copies
 
 #include "platform/backend/present.h"
 

@@ -1,4 +1,4 @@
-// tests/unit/gdi/gdi_test.cpp -- the GDI layer: DIB layout, Rectangle, BitBlt clipping, handle life cycle
+// tests/unit/platform/gdi/gdi_test.cpp -- the GDI layer: DIB layout, Rectangle, BitBlt clipping, handle life cycle
 #include "platform/gdi/gdi_objects.h"
 #include "platform/testing.h"
 #include "platform/win32.h"

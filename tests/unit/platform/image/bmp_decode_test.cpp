@@ -1,4 +1,4 @@
-// tests/unit/bmp/bmp_decode_test.cpp -- the decoder on small generated files, good and bad
+// tests/unit/platform/image/bmp_decode_test.cpp -- the decoder on small generated files, good and bad
 #include "bmp_fixtures.h"
 #include "platform/image/bmp_decode.h"
 

@@ -1,4 +1,4 @@
-// tests/unit/bmp/bmp_fixtures.h -- small .bmp files built in memory for the loader's edge cases
+// tests/unit/platform/image/bmp_fixtures.h -- small .bmp files built in memory for the loader's edge cases
 //
 // Used by the loader's unit tests and by the fuzz target's seed writer (tests/fuzz/bmp_seeds.cpp),
 // so that the fuzzer starts from every edge case the tests know.

@@ -1,4 +1,4 @@
-// tests/unit/bmp/bmp_suite_test.cpp -- the public BMP suite: good files exact, the rest harmless
+// tests/unit/platform/image/bmp_suite_test.cpp -- the public BMP suite: good files exact, the rest harmless
 //
 // The suite lives beside the project (SHARED_DIR/bmpsuite) and may be missing for someone who
 // cloned only the project; these tests then skip. References are PNG files, read with libpng.

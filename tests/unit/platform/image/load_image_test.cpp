@@ -1,4 +1,4 @@
-// tests/unit/bmp/load_image_test.cpp -- LoadImageA: bitmap files as DIB sections, stock icon and cursor
+// tests/unit/platform/image/load_image_test.cpp -- LoadImageA: bitmap files as DIB sections, stock icon and cursor
 #include "bmp_fixtures.h"
 #include "platform/testing.h"
 #include "platform/win32.h"

@@ -1,4 +1,4 @@
-// tests/unit/platform_window/directory_test.cpp -- GetCurrentDirectoryA: the working directory in
+// tests/unit/platform/system/directory_test.cpp -- GetCurrentDirectoryA: the working directory in
 // code page 932, and the sizes it reports
 
 #include "platform/win32.h"

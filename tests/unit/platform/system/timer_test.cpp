@@ -1,4 +1,4 @@
-// tests/unit/platform_window/timer_test.cpp -- timeBeginPeriod/timeEndPeriod: matched requests and
+// tests/unit/platform/system/timer_test.cpp -- timeBeginPeriod/timeEndPeriod: matched requests and
 // the timer slack of the thread while one is outstanding
 
 #include "platform/win32.h"

@@ -1,4 +1,4 @@
-// tests/unit/text/canvas_text_test.cpp -- the canvas's text lines: positions, formatting, the line limit
+// tests/unit/platform/text/canvas_text_test.cpp -- the canvas's text lines: positions, formatting, the line limit
 #include "canvas/canvas.h"
 #include "platform/win32.h"
 #include "text_surface.h"

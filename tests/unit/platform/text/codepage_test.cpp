@@ -1,4 +1,4 @@
-// tests/unit/text/codepage_test.cpp -- code page 932 decoding: valid text, and bytes that are not
+// tests/unit/platform/text/codepage_test.cpp -- code page 932 decoding: valid text, and bytes that are not
 // Shift-JIS, as Windows converts them (and as the Windows build draws them under Wine)
 #include "platform/text/codepage.h"
 #include "platform/win32.h"

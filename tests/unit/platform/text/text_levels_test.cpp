@@ -1,4 +1,4 @@
-// tests/unit/text/text_levels_test.cpp -- how glyph pixels meet the surface: bi-level where the
+// tests/unit/platform/text/text_levels_test.cpp -- how glyph pixels meet the surface: bi-level where the
 // faces ask for it, and GDI's greyscale levels, as the Windows build draws them under Wine
 #include "platform/win32.h"
 #include "text_surface.h"

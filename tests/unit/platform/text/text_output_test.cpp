@@ -1,4 +1,4 @@
-// tests/unit/text/text_output_test.cpp -- CreateFontA and TextOutA: cells, coverage, faces, bad bytes
+// tests/unit/platform/text/text_output_test.cpp -- CreateFontA and TextOutA: cells, coverage, faces, bad bytes
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "text_surface.h"

@@ -1,4 +1,4 @@
-// tests/unit/text/text_surface.h -- a 24-bit DIB section to draw text on, and ways to look at it
+// tests/unit/platform/text/text_surface.h -- a 24-bit DIB section to draw text on, and ways to look at it
 #pragma once
 
 #include "platform/win32.h"

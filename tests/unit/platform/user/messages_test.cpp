@@ -1,4 +1,4 @@
-// tests/unit/platform_window/messages_test.cpp -- queue order, painting, key state, closing, on the
+// tests/unit/platform/user/messages_test.cpp -- queue order, painting, key state, closing, on the
 // headless backend
 
 #include "platform/testing.h"

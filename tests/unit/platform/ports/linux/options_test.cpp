@@ -1,7 +1,7 @@
-// tests/unit/platform_window/options_test.cpp -- the command line and the choice of the window
+// tests/unit/platform/ports/linux/options_test.cpp -- the command line and the choice of the window
 // scale, as the entry point and the SDL backend use them
 
-#include "platform/linux/options.h"
+#include "platform/ports/linux/options.h"
 
 #include <gtest/gtest.h>
 
