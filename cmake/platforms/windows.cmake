@@ -1,7 +1,8 @@
 # cmake/platforms/windows.cmake -- what every Windows program of the project is built with, and the exe's
 # resources: file icon, version information, application manifest; and the players' readme.
 #
-# Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
+# Included by the top CMakeLists.txt under the MinGW-w64 toolchain; defines the port functions of
+# cmake/program.cmake at its end.
 
 # nubirateo_windows_program(TARGET): the three text calls read code page 932 whatever the
 # system's code page (the forced header binds them to PLATFORM_WINDOWS_SOURCES), the system's
@@ -75,3 +76,56 @@ function(nubirateo_windows_readme out_var)
                  NEWLINE_STYLE CRLF)
   set(${out_var} ${CMAKE_BINARY_DIR}/readme.txt PARENT_SCOPE)
 endfunction()
+
+# ---- the port functions (cmake/program.cmake) -------------------------------------------------
+# The program alone, on the system's USER, GDI and multimedia libraries: shell, canvas and game
+# take <windows.h> through platform/win32.h; of platform/ only the code page 932 text calls are
+# built, and no tests or benchmarks. The system is the window backend.
+enable_language(RC)
+set(NUBIRATEO_BACKEND system)
+set(BACKEND_SYSTEM_SOURCES)
+
+macro(port_libraries)
+endmacro()
+
+function(port_backend target name)
+  add_library(${target} INTERFACE)
+endfunction()
+
+function(port_program target backend)
+  nubirateo_sources(sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES})
+  nubirateo_windows_resources(resources)
+  add_executable(${target} WIN32 ${sources} ${resources})
+  nubirateo_windows_program(${target})
+endfunction()
+
+# cpack -G ZIP packs nubirateo-<version>-win64.zip: one folder, the exe beside its pictures and
+# the players' readme.
+macro(port_install target)
+  nubirateo_windows_readme(WINDOWS_README)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(FILES ${NUBIRATEO_PICTURES} DESTINATION .)
+  install(FILES ${WINDOWS_README} RENAME ${NUBIRATEO_README_NAME} DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+endmacro()
+
+macro(port_test_programs)
+  # The drawing probes of tests/windows, built as the game is: probe_crosscheck.sh runs them
+  # under Wine against the same sources on our layer. Not packed.
+  foreach(probe text_probe gdi_probe)
+    add_executable(${probe} tests/windows/${probe}.cpp)
+    nubirateo_windows_program(${probe})
+  endforeach()
+
+  # The frame replay of tests/frames on real GDI: the exe's own sources, built as it is, as a
+  # console program; built only when asked for (--target frame_replay), into tests/ beside the
+  # artefacts, and never packed.
+  nubirateo_sources(replay_sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES} ${FRAME_REPLAY_SOURCES})
+  add_executable(frame_replay EXCLUDE_FROM_ALL ${replay_sources})
+  nubirateo_windows_program(frame_replay)
+  set_target_properties(frame_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endmacro()

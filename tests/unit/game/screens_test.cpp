@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 
 using namespace game_test;
 
