@@ -61,6 +61,8 @@ set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_
 # of the project links this list, with the options of port_program (cmake/platforms/windows.cmake).
 set(PLATFORM_WINDOWS_SOURCES platform/ports/windows/cp932_calls.cpp)
 set(PLATFORM_WINDOWS_FORCED_HEADER platform/ports/windows/cp932_calls.h)
+# The system is the Windows build's window backend: no sources of ours.
+set(BACKEND_SYSTEM_SOURCES "")
 
 # A host tool of the web build: writes the code page 932 table from glibc's iconv.
 set(PLATFORM_WEB_HOST_TOOLS platform/ports/web/cp932_table_gen.cpp)

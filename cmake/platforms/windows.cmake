@@ -83,7 +83,6 @@ endfunction()
 # built, and no tests or benchmarks. The system is the window backend.
 enable_language(RC)
 set(NUBIRATEO_BACKEND system)
-set(BACKEND_SYSTEM_SOURCES)
 
 macro(port_libraries)
 endmacro()

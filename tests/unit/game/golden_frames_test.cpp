@@ -90,7 +90,7 @@ void ExpectGolden(const std::string& moment) {
     }
     std::string error;
     std::vector<uint8_t> expected = ReadPng(reference, &error);
-    ASSERT_FALSE(expected.empty()) << error << " (scripts/update-golden-frames.sh writes the references)";
+    ASSERT_FALSE(expected.empty()) << error << " (scripts/update-references.sh writes the references)";
     long differing = 0;
     int firstX = -1, firstY = -1;
     std::vector<uint8_t> marked(frame.size());
