@@ -6,6 +6,7 @@
 // a font for every line, as the game does, costs a table look-up. Glyphs come from the glyph
 // cache as GDI's 17 levels; drawing looks each pixel's new bytes up in a table of the text colour.
 #include "platform/text/codepage.h"
+#include "platform/text/cp932_reading.h"
 #include "platform/text/font_lookup.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/text/glyph_cache.h"
@@ -52,14 +53,12 @@ TextState& State() {
     return state;
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Length of the longest prefix of `face` that fits `room` bytes without splitting a
 // code page 932 double-byte character.
 size_t FaceLengthAtCharBoundary(const char* face, size_t room) {
     size_t i = 0;
     while (face[i] != '\0') {
-        size_t length = IsLeadByte(static_cast<unsigned char>(face[i])) && face[i + 1] != '\0' ? 2 : 1;
+        size_t length = platform::IsCp932LeadByte(static_cast<unsigned char>(face[i])) && face[i + 1] != '\0' ? 2 : 1;
         if (i + length > room) break;
         i += length;
     }
@@ -226,7 +225,7 @@ size_t NextPiece(const unsigned char* bytes, size_t count, size_t limit) {
     if (count <= limit) return count;
     size_t i = 0;
     while (i < limit) {
-        size_t length = IsLeadByte(bytes[i]) ? 2 : 1;
+        size_t length = platform::IsCp932LeadByte(bytes[i]) ? 2 : 1;
         if (i + length > limit) break;
         i += length;
     }
