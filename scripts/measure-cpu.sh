@@ -37,7 +37,8 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "title: $(share "$seconds") % of a core"
 read -r width _ < <(x11_client_size "$window" | tr x ' ')
 factor=$(( width / 640 ))
-x11_click "$window" $(( 320 * factor )) $(( 305 * factor ))
+read -r start_x start_y < <(button_point start)
+x11_click "$window" $(( start_x * factor )) $(( start_y * factor ))
 sleep 1
 echo "play: $(share "$seconds") % of a core"
 for d in 0 1 2; do

@@ -161,7 +161,7 @@ play)
         x11_launch "$2" "$3"
         window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$1: no game window"; }
         sleep 0.3
-        x11_click "$window" 320 305
+        x11_click "$window" $(button_point start)
         for ((tries = 0; tries < 25; tries++)); do
             shot=$(x11_screenshot "$window" "install-$1") || fail "$1: no screenshot"
             [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break

@@ -87,7 +87,7 @@ play_first_stage() {
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
     sleep 0.3
-    x11_click "$window" 320 305
+    x11_click "$window" $(button_point start)
     for ((tries = 0; tries < 25; tries++)); do
         shot=$(x11_screenshot "$window" "package-$name") || fail "$name: no screenshot"
         [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break

@@ -24,6 +24,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
 from checks import check, verdict  # noqa: E402
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from stage_table import button_point  # noqa: E402
+
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 
 # Viewports (CSS pixels, device pixel ratio) the pointer is checked at: exact 2 x 2 blocks, one
@@ -127,7 +130,7 @@ def drag_off_the_canvas(b):
     b.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5, button="left", buttons=1)
     b.send("Input.dispatchMouseEvent", type="mouseReleased", x=5, y=5, button="left", buttons=0, clickCount=1)
     time.sleep(0.15)
-    b.press(320, 375)   # the rules button
+    b.press(*button_point("rules"))
     time.sleep(0.3)
     frame = b.evaluate("Array.from(document.getElementById('canvas').getContext('2d')"
                        ".getImageData(250, 280, 1, 1).data).slice(0, 3)")
@@ -184,7 +187,7 @@ def bad_pictures(page, build, linux_shots, work):
         b.open(url + "index.html")
         check(first_frame(b), "bad pictures: no first frame")
         time.sleep(0.3)
-        b.press(320, 305)
+        b.press(*button_point("start"))
         time.sleep(0.5)
         shot.write_bytes(b.canvas_png())
     result = subprocess.run(["compare", "-alpha", "off", "-metric", "AE", str(expected), str(shot),

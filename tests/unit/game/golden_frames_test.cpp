@@ -140,18 +140,18 @@ TEST(GoldenFrames, TheWholeGameLooksAsItsReferences) {
 
     Step(0, 0, false);   // loads the pictures and draws the title
     ExpectGolden("title");
-    Frames(2, 300, 300);   // the pointer on "スタート": lit from the frame after
+    Frames(2, START_AT.x, START_AT.y);   // the pointer on "スタート": lit from the frame after
     ExpectGolden("title-start-lit");
     Frames(1, 0, 0);
-    Frames(2, 300, 375);
+    Frames(2, RULES_AT.x, RULES_AT.y);
     ExpectGolden("title-rules-lit");
-    Step(300, 375, true);   // to the rules page
-    Step(300, 375, false);
+    Step(RULES_AT.x, RULES_AT.y, true);   // to the rules page
+    Step(RULES_AT.x, RULES_AT.y, false);
     ExpectGolden("rules");
     Step(10, 10, true);   // back to the title, then start
-    Frames(3, 300, 300);
-    Step(300, 300, true);
-    Step(300, 300, false);
+    Frames(3, START_AT.x, START_AT.y);
+    Step(START_AT.x, START_AT.y, true);
+    Step(START_AT.x, START_AT.y, false);
 
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         std::string name = "stage-" + std::to_string(stage);
