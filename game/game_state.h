@@ -37,7 +37,7 @@ constexpr GameState INITIAL_GAME_STATE = {
 
 // The title's two buttons, white frame line included. As a difference's box, every bound is
 // exclusive: the pointer is on a button strictly inside its frame's outer lines. The tests'
-// drivers click their centres (tests/lib/stage_points).
+// drivers click their centres (tests/lib/stage_points.h).
 constexpr HitBox START_BUTTON = {250, 390, 280, 330};
 constexpr HitBox RULES_BUTTON = {250, 390, 350, 400};
 
