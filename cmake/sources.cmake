@@ -72,6 +72,9 @@ set(PLATFORM_WEB_HOST_TOOLS platform/ports/web/cp932_table_gen.cpp)
 set(TEST_LIB_SOURCES tests/lib/program_reset.cpp)
 set(TEST_LIB_HEADERS tests/lib/program_reset.h tests/lib/picture_names.h tests/lib/stage_points.h)
 set(STAGE_POINTS_SOURCES tests/lib/stage_points.cpp game/stage_table.cpp)
+# PNG files and difference pictures, for every test that compares pictures (Linux only).
+set(TEST_PICTURES_SOURCES tests/lib/png_image.cpp)
+set(TEST_PICTURES_HEADERS tests/lib/png_image.h)
 # The programs that several builds make from the game's own sources, to compare builds with:
 # the frame replay (tests/frames), the drawing probes (tests/windows), the texts probe (tests/web)
 # and the frame benchmark (bench/).

@@ -13,8 +13,6 @@
 // reported with the screen region it lies in (a text cell, or elsewhere). For each failing
 // checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
 // checkpoint matches, 1 otherwise.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "game/stage_table.h"
+#include "tests/lib/png_image.h"
 
 namespace {
 
@@ -38,42 +37,19 @@ constexpr int DARKENED_MAX = 105;
 // The rising text's antialiased edge reaches below that brightness; its band is widened by this.
 constexpr int RISING_BAND_MARGIN = 6;
 
-struct Image {
-    std::vector<uint8_t> rgb;   // WIDTH x HEIGHT, top-down
-    const uint8_t* At(int x, int y) const { return &rgb[3 * (size_t(y) * WIDTH + x)]; }
-};
+using Image = test_pictures::Picture;   // WIDTH x HEIGHT, top-down RGB
 
-bool ReadPng(const std::string& path, Image* out, std::string* error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        *error = path + ": " + png.message;
+bool ReadScreenshot(const std::string& path, Image* out, std::string* error) {
+    if (!test_pictures::ReadPng(path, out, error)) {
+        *error = path + ": " + *error;
         return false;
     }
-    png.format = PNG_FORMAT_RGB;
-    if (png.width != WIDTH || png.height != HEIGHT) {
-        *error = path + ": " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+    if (out->width != WIDTH || out->height != HEIGHT) {
+        *error = path + ": " + std::to_string(out->width) + "x" + std::to_string(out->height) +
                  ", expected the 640x480 client area";
-        png_image_free(&png);
-        return false;
-    }
-    out->rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, out->rgb.data(), 0, nullptr)) {
-        *error = path + ": " + png.message;
         return false;
     }
     return true;
-}
-
-void WritePng(const std::string& path, const Image& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = WIDTH;
-    png.height = HEIGHT;
-    png.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
 }
 
 // A named part of the screen, to say where differences lie.
@@ -168,12 +144,6 @@ Box RisingTextBox(const Image& image) {
     return box;
 }
 
-Image Darken(const Image& image, int amount) {
-    Image out = image;
-    for (uint8_t& channel : out.rgb) channel = uint8_t(std::max(0, channel - amount));
-    return out;
-}
-
 // The listed differences: checkpoint name to its pixel count.
 bool ReadDifferences(const std::string& path, std::map<std::string, long>* out) {
     std::ifstream in(path);
@@ -222,8 +192,7 @@ void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y
         }
     }
     if (!inside) ++tally.elsewhere;
-    uint8_t* d = &diff.rgb[3 * (size_t(y) * WIDTH + x)];
-    d[0] = 255, d[1] = 0, d[2] = 0;
+    test_pictures::MarkDiffering(&diff, x, y);
 }
 
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
@@ -233,15 +202,15 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
     std::printf("%s\n", checkpoint.name.c_str());
     Image linuxShot, wineShot;
     std::string error;
-    if (!ReadPng(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
-        !ReadPng(wineDir + "/" + checkpoint.name + ".png", &wineShot, &error)) {
+    if (!ReadScreenshot(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
+        !ReadScreenshot(wineDir + "/" + checkpoint.name + ".png", &wineShot, &error)) {
         std::printf("  %s\n", error.c_str());
         return false;
     }
     bool ok = true;
     Tally tally;
     tally.perRegion.assign(checkpoint.texts.size(), 0);
-    Image diff = Darken(linuxShot, 128);
+    Image diff = test_pictures::DarkenedForDiff(linuxShot);
 
     int bandY0 = HEIGHT, bandY1 = -1, dy = 0;
     if (checkpoint.risingText) {
@@ -288,7 +257,7 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
     std::printf("  %s %ld pixels differ%s%s, %ld listed\n", asListed ? "ok  " : "FAIL", tally.pixels,
                 tally.pixels ? ", within " : "", tally.pixels ? tally.where.Text().c_str() : "", listed);
     ok &= asListed;
-    if (!ok && !diffDir.empty()) WritePng(diffDir + "/" + checkpoint.name + "-diff.png", diff);
+    if (!ok && !diffDir.empty()) test_pictures::WritePng(test_pictures::DiffPath(diffDir + "/" + checkpoint.name), diff);
     return ok;
 }
 
