@@ -18,7 +18,7 @@ here=$(dirname "$0")
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
-# copy_pictures DIR [FILE...]: the fifteen pictures in DIR, without the FILEs named.
+# copy_pictures DIR [FILE...]: the stage pictures in DIR, without the FILEs named.
 copy_pictures() {
     local dir=$1 file
     shift

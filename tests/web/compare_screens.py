@@ -3,7 +3,7 @@
 
 usage: compare_screens.py LINUX_DIR WEB_DIR DIFF_DIR
 
-At the nine checkpoints of the Windows comparison every pixel must be equal, text included (the
+At the checkpoints of the Windows comparison every pixel must be equal, text included (the
 page draws with the same FreeType and the same faces). The rising stage-clear text moves every
 frame, so for that checkpoint the page's frames around the same moment (WEB_DIR/<name>/) are
 tried and the closest is taken. A differing checkpoint is reported with the number of pixels
