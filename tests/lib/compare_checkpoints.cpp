@@ -1,9 +1,12 @@
-// tests/windows/compare_checkpoints.cpp -- the Windows build's screens under Wine against the
-// Linux build's, checkpoint by checkpoint, pixel for pixel
+// tests/lib/compare_checkpoints.cpp -- another build's screens against the Linux build's, checkpoint by checkpoint, pixel for pixel
 //
-// usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]
+// usage: compare_checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
 //
-// Both directories hold the playthrough's screenshots under the same names. Every pixel of every
+// The one screen comparison of the tests: the Windows build's under Wine and the web page's
+// against the Linux build's. Both directories hold the playthrough's screenshots under the same
+// names; where OTHER_DIR has a folder <checkpoint>/ of frames in place of <checkpoint>.png (the
+// page shoots the rising clear text several times), each frame is compared as a whole picture
+// and the closest is taken. Every pixel of every
 // checkpoint must be equal, text included, except for what DIFFERENCES_TSV lists: a checkpoint,
 // the exact number of pixels in which the two differ, and why. A checkpoint that differs in any
 // other number of pixels fails, as does a listed difference that has vanished. The stage-clear
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -177,7 +181,7 @@ struct Tally {
 void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y, const uint8_t* a,
            const uint8_t* b) {
     if (tally.first) {
-        std::printf("  first differing pixel at (%d,%d): linux %d,%d,%d, wine %d,%d,%d\n", x, y, a[0], a[1], a[2],
+        std::printf("  first differing pixel at (%d,%d): linux %d,%d,%d, other %d,%d,%d\n", x, y, a[0], a[1], a[2],
                     b[0], b[1], b[2]);
         tally.first = false;
     }
@@ -195,18 +199,52 @@ void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y
     test_pictures::MarkDiffering(&diff, x, y);
 }
 
+// The other build's shots of a checkpoint: the folder <name>/'s frames in name order, else <name>.png.
+std::vector<std::string> OtherShots(const std::string& otherDir, const std::string& name) {
+    std::vector<std::string> shots;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(otherDir + "/" + name, error)) {
+        if (entry.path().extension() == ".png") shots.push_back(entry.path().string());
+    }
+    std::sort(shots.begin(), shots.end());
+    if (shots.empty()) shots.push_back(otherDir + "/" + name + ".png");
+    return shots;
+}
+
+// Of several frames, the one with the fewest pixels unlike the Linux shot: it is compared as the
+// checkpoint, whole (no rising-text allowance), and named.
+bool ClosestFrame(const Image& linuxShot, const std::vector<std::string>& shots, Image* closest, std::string* error) {
+    long fewest = -1;
+    for (const std::string& path : shots) {
+        Image frame;
+        if (!ReadScreenshot(path, &frame, error)) return false;
+        long pixels = test_pictures::Compare(linuxShot, frame).pixels;
+        if (fewest < 0 || pixels < fewest) {
+            fewest = pixels;
+            *closest = std::move(frame);
+            *error = path;
+        }
+    }
+    std::printf("  closest of %zu frames: %s\n", shots.size(), error->c_str());
+    return true;
+}
+
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
 // is the listed one (0 when not listed).
-bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const std::string& wineDir, long listed,
+bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::string& otherDir, long listed,
              const std::string& diffDir) {
+    Checkpoint checkpoint = given;
     std::printf("%s\n", checkpoint.name.c_str());
-    Image linuxShot, wineShot;
+    Image linuxShot, otherShot;
     std::string error;
+    std::vector<std::string> shots = OtherShots(otherDir, checkpoint.name);
     if (!ReadScreenshot(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
-        !ReadScreenshot(wineDir + "/" + checkpoint.name + ".png", &wineShot, &error)) {
+        (shots.size() == 1 && !ReadScreenshot(shots[0], &otherShot, &error)) ||
+        (shots.size() > 1 && !ClosestFrame(linuxShot, shots, &otherShot, &error))) {
         std::printf("  %s\n", error.c_str());
         return false;
     }
+    if (shots.size() > 1) checkpoint.risingText = false;
     bool ok = true;
     Tally tally;
     tally.perRegion.assign(checkpoint.texts.size(), 0);
@@ -214,28 +252,28 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
 
     int bandY0 = HEIGHT, bandY1 = -1, dy = 0;
     if (checkpoint.risingText) {
-        Box linuxText = RisingTextBox(linuxShot), wineText = RisingTextBox(wineShot);
-        if (linuxText.Empty() || wineText.Empty()) {
-            std::printf("  FAIL rising text: linux %s, wine %s: both shots must show it\n", linuxText.Text().c_str(),
-                        wineText.Text().c_str());
+        Box linuxText = RisingTextBox(linuxShot), otherText = RisingTextBox(otherShot);
+        if (linuxText.Empty() || otherText.Empty()) {
+            std::printf("  FAIL rising text: linux %s, other %s: both shots must show it\n", linuxText.Text().c_str(),
+                        otherText.Text().c_str());
             return false;
         }
-        dy = wineText.y0 - linuxText.y0;
-        bool agree = std::abs(wineText.x0 - linuxText.x0) <= INK_TOLERANCE &&
-                     std::abs(wineText.x1 - linuxText.x1) <= INK_TOLERANCE &&
-                     std::abs((wineText.y1 - wineText.y0) - (linuxText.y1 - linuxText.y0)) <= INK_TOLERANCE;
-        std::printf("  %s rising text: linux %s, wine %s (wine %+d rows, %+.1f frames)\n", agree ? "ok  " : "FAIL",
-                    linuxText.Text().c_str(), wineText.Text().c_str(), dy, -dy / 4.0);
+        dy = otherText.y0 - linuxText.y0;
+        bool agree = std::abs(otherText.x0 - linuxText.x0) <= INK_TOLERANCE &&
+                     std::abs(otherText.x1 - linuxText.x1) <= INK_TOLERANCE &&
+                     std::abs((otherText.y1 - otherText.y0) - (linuxText.y1 - linuxText.y0)) <= INK_TOLERANCE;
+        std::printf("  %s rising text: linux %s, other %s (other %+d rows, %+.1f frames)\n", agree ? "ok  " : "FAIL",
+                    linuxText.Text().c_str(), otherText.Text().c_str(), dy, -dy / 4.0);
         ok &= agree;
-        bandY0 = std::max(0, std::min(linuxText.y0, wineText.y0) - RISING_BAND_MARGIN);
-        bandY1 = std::min(HEIGHT - 1, std::max(linuxText.y1, wineText.y1) + RISING_BAND_MARGIN);
+        bandY0 = std::max(0, std::min(linuxText.y0, otherText.y0) - RISING_BAND_MARGIN);
+        bandY1 = std::min(HEIGHT - 1, std::max(linuxText.y1, otherText.y1) + RISING_BAND_MARGIN);
         // Its full-ink pixels are the text colour whatever lies under them: they must coincide
         // once the shots' rows are lined up.
         for (int y = linuxText.y0; y <= linuxText.y1; ++y) {
             if (y + dy < 0 || y + dy >= HEIGHT) continue;
             for (int x = 0; x < WIDTH; ++x) {
                 const uint8_t* a = linuxShot.At(x, y);
-                const uint8_t* b = wineShot.At(x, y + dy);
+                const uint8_t* b = otherShot.At(x, y + dy);
                 if (FullWhite(a) != FullWhite(b)) Count(tally, checkpoint, diff, x, y, a, b);
             }
         }
@@ -245,7 +283,7 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
         if (y >= bandY0 && y <= bandY1) continue;   // the rising text's rows, compared above
         for (int x = 0; x < WIDTH; ++x) {
             const uint8_t* a = linuxShot.At(x, y);
-            const uint8_t* b = wineShot.At(x, y);
+            const uint8_t* b = otherShot.At(x, y);
             if (std::memcmp(a, b, 3) != 0) Count(tally, checkpoint, diff, x, y, a, b);
         }
     }
@@ -271,6 +309,8 @@ int main(int argc, char** argv) {
     std::map<std::string, long> listed;
     if (!ReadDifferences(argv[3], &listed)) return 1;
     std::string diffDir = argc == 5 ? argv[4] : "";
+    std::error_code ignored;
+    if (!diffDir.empty()) std::filesystem::create_directories(diffDir, ignored);
     int failed = 0;
     std::vector<Checkpoint> checkpoints = Checkpoints();
     for (const Checkpoint& checkpoint : checkpoints) {

@@ -37,7 +37,7 @@ check heading-moved 1 "in stage heading: " 07-stage-2 -region 160x40+245+25 -rol
 # One stray grey pixel of text ink is caught, and named by its cell.
 check one-ink-pixel 1 "in remaining line: 1" 09-stage-3 -fill 'rgb(104,104,104)' -draw 'point 200,420'
 check lit-button-patch 1 "in start label: 25" 02-title-hover -fill black -draw 'rectangle 252,282 256,286'
-check button-frame-gap 1 "first differing pixel at (250,300): linux 255,255,255, wine 0,0,0" \
+check button-frame-gap 1 "first differing pixel at (250,300): linux 255,255,255, other 0,0,0" \
     02-title-hover -fill black -draw 'point 250,300'
 check label-missing 1 "in rules label: " 02-title-hover -fill black -draw 'rectangle 251,351 388,398'
 check rising-text-narrow 1 "FAIL rising text" 06-stage-1-clear-rising -region 640x60+0+245 -roll +5+0
