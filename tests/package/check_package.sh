@@ -79,21 +79,14 @@ brightest() { convert "$1" -crop "$4x$5+$2+$3" -format '%[fx:int(255*maxima)]' i
 # waits for stage 1 (its heading drawn), checks that its picture area shows the pictures and that
 # the window's X class is the StartupWMClass of the desktop entry ENTRY, then ends it with Escape.
 play_first_stage() {
-    local name=$1 command=$2 dir=$3 entry=$4 window shot tries rc class wanted
+    local name=$1 command=$2 dir=$3 entry=$4 window shot rc class wanted
     x11_launch "$command" "$dir"
     window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$name: no game window"; }
     wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
     class=$(xprop -id "$window" WM_CLASS | sed -E 's/^[^=]*= *//')
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
-    sleep 0.3
-    x11_click "$window" $(button_point start)
-    for ((tries = 0; tries < 25; tries++)); do
-        shot=$(x11_screenshot "$window" "package-$name") || fail "$name: no screenshot"
-        [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break
-        sleep 0.2
-    done
-    [ "$tries" -lt 25 ] || fail "$name: stage 1 did not appear after スタート ($shot)"
+    shot=$(x11_first_stage "$window" "package-$name") || fail "$name: stage 1 did not appear after スタート"
     [ "$(brightest "$shot" 10 110 620 190)" -ge 128 ] ||
         fail "$name: stage 1 shows no pictures, its picture area is dark ($shot)"
     x11_key "$window" Escape
