@@ -75,7 +75,7 @@ set(STAGE_POINTS_SOURCES tests/lib/stage_points.cpp game/stage_table.cpp)
 # PNG files and difference pictures, for every test that compares pictures (Linux only).
 set(TEST_PICTURES_SOURCES tests/lib/png_image.cpp)
 set(TEST_PICTURES_HEADERS tests/lib/png_image.h)
-set(COMPARE_CHECKPOINTS_SOURCES tests/lib/compare_checkpoints.cpp game/stage_table.cpp)
+set(COMPARE_PICTURES_SOURCES tests/lib/compare_pictures.cpp game/stage_table.cpp)
 # The programs that several builds make from the game's own sources, to compare builds with:
 # the frame replay (tests/frames), the drawing probes (tests/windows), the texts probe (tests/web)
 # and the frame benchmark (bench/).

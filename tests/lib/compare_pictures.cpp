@@ -1,8 +1,13 @@
-// tests/lib/compare_checkpoints.cpp -- another build's screens against the Linux build's, checkpoint by checkpoint, pixel for pixel
+// tests/lib/compare_pictures.cpp -- the tests' one picture comparison: two pictures, or another build's screens checkpoint by checkpoint
 //
-// usage: compare_checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
+// usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]
+//        compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
 //
-// The one screen comparison of the tests: the Windows build's under Wine and the web page's
+// Two pictures: every pixel must be equal. Prints how many differ and the first one, writes the
+// difference picture (tests/lib/png_image.h) when they differ and DIFF.png is given; exits 0 when
+// equal, 1 when not, 2 when a picture cannot be read or the sizes differ.
+//
+// Checkpoints: the Windows build's screens under Wine and the web page's
 // against the Linux build's. Both directories hold the playthrough's screenshots under the same
 // names; where OTHER_DIR has a folder <checkpoint>/ of frames in place of <checkpoint>.png (the
 // page shoots the rising clear text several times), each frame is compared as a whole picture
@@ -299,13 +304,49 @@ bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::st
     return ok;
 }
 
+
+// Two pictures, whole: 0 equal, 1 different, 2 unreadable or of different sizes.
+int CompareTwo(const std::string& expectedPath, const std::string& actualPath, const std::string& diffPath) {
+    test_pictures::Picture expected, actual;
+    std::string error;
+    if (!test_pictures::ReadPng(expectedPath, &expected, &error) || !test_pictures::ReadPng(actualPath, &actual, &error)) {
+        std::printf("%s\n", error.c_str());
+        return 2;
+    }
+    if (expected.width != actual.width || expected.height != actual.height) {
+        std::printf("%s is %dx%d, %s %dx%d\n", expectedPath.c_str(), expected.width, expected.height,
+                    actualPath.c_str(), actual.width, actual.height);
+        return 2;
+    }
+    test_pictures::Difference found = test_pictures::Compare(expected, actual);
+    if (found.pixels == 0) {
+        std::printf("0 pixels differ\n");
+        return 0;
+    }
+    const uint8_t* a = expected.At(found.firstX, found.firstY);
+    const uint8_t* b = actual.At(found.firstX, found.firstY);
+    std::printf("%ld pixels differ, the first at (%d,%d): expected %d,%d,%d, actual %d,%d,%d\n", found.pixels,
+                found.firstX, found.firstY, a[0], a[1], a[2], b[0], b[1], b[2]);
+    if (!diffPath.empty() && !test_pictures::WritePng(diffPath, found.diff)) {
+        std::printf("cannot write %s\n", diffPath.c_str());
+        return 2;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
+    if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--checkpoints") != 0) {
+        return CompareTwo(argv[1], argv[2], argc == 4 ? argv[3] : "");
+    }
+    if (argc < 5 || argc > 6 || std::strcmp(argv[1], "--checkpoints") != 0) {
+        std::fprintf(stderr, "usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]\n"
+                             "       compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
         return 2;
     }
+    ++argv;
+    --argc;
     std::map<std::string, long> listed;
     if (!ReadDifferences(argv[3], &listed)) return 1;
     std::string diffDir = argc == 5 ? argv[4] : "";

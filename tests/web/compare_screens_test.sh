@@ -4,7 +4,7 @@
 # usage: compare_screens_test.sh COMPARE_TOOL LINUX_SHOTS_DIR WORK_DIR
 # Builds page screenshot folders from the Linux build's own screenshots, each with one fault,
 # the rising clear text as a folder of frames as the page shoots it, and checks the verdict and
-# message of tests/lib/compare_checkpoints.cpp for each against the page's (empty) differences list.
+# message of tests/lib/compare_pictures.cpp for each against the page's (empty) differences list.
 set -uo pipefail
 here=$(dirname "$0")
 tool=${1:?usage: compare_screens_test.sh COMPARE_TOOL LINUX_SHOTS_DIR WORK_DIR}
@@ -27,7 +27,7 @@ fresh() {
 # matching PATTERN.
 expect() {
     local out status
-    out=$("$tool" "$linux" "$4" "$here/screen_web_differences.tsv" "$4/diff" 2>&1)
+    out=$("$tool" --checkpoints "$linux" "$4" "$here/screen_web_differences.tsv" "$4/diff" 2>&1)
     status=$?
     if [ "$status" -ne "$2" ] || ! grep -qE -- "$3" <<<"$out"; then
         echo "FAIL: $1: status $status (expected $2), output:"; echo "$out"

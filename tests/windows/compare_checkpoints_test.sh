@@ -23,7 +23,7 @@ check() {
         if [ "$1" = delete ]; then rm -f "$copy/$file.png"; else convert "$copy/$file.png" "$@" "$copy/$file.png"; fi
     fi
     local out rc
-    out=$("$tool" "$shots" "$copy" "$work/$name.tsv" "$copy" 2>&1); rc=$?
+    out=$("$tool" --checkpoints "$shots" "$copy" "$work/$name.tsv" "$copy" 2>&1); rc=$?
     if [ "$rc" -ne "$want_rc" ]; then
         fail "$name: exit code $rc, expected $want_rc"; echo "$out"; return
     fi
