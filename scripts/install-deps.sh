@@ -6,14 +6,18 @@
 #     bash scripts/install-deps.sh              # both lists: play and test (scripts/test.sh)
 #     bash scripts/install-deps.sh --play       # the play list only (scripts/play.sh)
 #     bash scripts/install-deps.sh NAME...      # just these (another build script's own needs)
+#     bash scripts/install-deps.sh --cross ARCH # cross-building for ARCH (arm64): its compilers and
+#                                               # the play list's libraries as ARCH packages
 set -euo pipefail
+
+# The platform layer's libraries, which a cross build needs again for its own architecture.
+library_packages=(libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev)
 
 # Building the game and playing it.
 play_packages=(
   # toolchain
   g++ cmake make pkg-config
-  # the platform layer's libraries
-  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
+  "${library_packages[@]}"
   # the two Japanese faces the game draws its texts in
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
 )
@@ -44,9 +48,20 @@ test_packages=(
   strip-nondeterminism diffoscope-minimal
 )
 
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
 case "${1:-}" in
 "") packages=("${play_packages[@]}" "${test_packages[@]}") ;;
 --play) packages=("${play_packages[@]}") ;;
+--cross)
+  arch=${2:?usage: install-deps.sh --cross ARCH}
+  # Debian's multiarch: ARCH's libraries beside the host's own, once dpkg knows the architecture.
+  if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "install-deps: adding the architecture $arch (dpkg --add-architecture)"
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+  fi
+  packages=("crossbuild-essential-$arch" "${library_packages[@]/%/:$arch}") ;;
 *) packages=("$@") ;;
 esac
 
@@ -63,8 +78,6 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 # Another apt run (a desktop updater, a second build) holds the lock: wait for it rather than fail.
 "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
