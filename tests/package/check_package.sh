@@ -14,7 +14,12 @@
 #   system     as root with CI=true only (a throw-away machine; exit 77 elsewhere): apt-get
 #              installs the package, /usr/bin/nubirateo plays from another folder, dpkg --purge
 #              removes it, and no file of it stays behind
-# The cases after build read WORK_DIR/nubirateo_VERSION_<arch>.deb that build left there.
+#   emulated   with PACKAGE_ARCH another architecture: its unpacked program, run under qemu-user
+#              in Xvfb, shows the title and stage 1 pixel for pixel as this machine's package
+#              (built by the case build without PACKAGE_ARCH) and as the golden frames
+# The cases after build read WORK_DIR/nubirateo_VERSION_<arch>.deb that build left there. With
+# PACKAGE_ARCH set (arm64), build cross-builds that architecture's package (package-linux.sh
+# --arch) and the cases check it; <arch> is PACKAGE_ARCH, else this machine's.
 set -uo pipefail
 src=$1
 work=$2
@@ -24,8 +29,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-arch=$(dpkg --print-architecture)
+host_arch=$(dpkg --print-architecture)
+arch=${PACKAGE_ARCH:-$host_arch}
 deb=$work/nubirateo_${version}_$arch.deb
+host_deb=$work/nubirateo_${version}_$host_arch.deb
 TMP_ROOT=$(mktemp -d)
 trap 'rm -rf "$TMP_ROOT"' EXIT
 
@@ -109,7 +116,9 @@ LINTIAN_KNOWN_WARNINGS="package-section-games-but-has-usr-bin"
 case "$case_name" in
 build)
     rm -f "$deb"
-    bash "$src/scripts/package-linux.sh" "$work" >"$TMP_ROOT/package.log" 2>&1 ||
+    arch_option=()
+    [ "$arch" = "$host_arch" ] || arch_option=(--arch "$arch")
+    bash "$src/scripts/package-linux.sh" "${arch_option[@]}" "$work" >"$TMP_ROOT/package.log" 2>&1 ||
         { tail -n 40 "$TMP_ROOT/package.log" >&2; fail "scripts/package-linux.sh failed"; }
     need_deb
     got=$(package_contents)
@@ -219,6 +228,57 @@ play)
     x11_start || fail "no X session"
     play_first_stage unpacked "$TMP_ROOT/root/usr/bin/nubirateo" "$TMP_ROOT/elsewhere" \
         "$TMP_ROOT/root/usr/share/applications/nubirateo.desktop"
+    ;;
+
+emulated)
+    [ "$arch" != "$host_arch" ] || fail "the case emulated needs PACKAGE_ARCH, another architecture than $host_arch"
+    [ -f "$host_deb" ] || fail "no package of this machine at $host_deb (the case build without PACKAGE_ARCH makes it)"
+    qemu=qemu-$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)-static
+    command -v "$qemu" >/dev/null || fail "no $qemu (package qemu-user-static)"
+    unpack "$TMP_ROOT/$arch"
+    dpkg-deb -x "$host_deb" "$TMP_ROOT/$host_arch" || fail "dpkg-deb -x $host_deb"
+    . "$here/../lib/x11_session.sh"
+    trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
+    x11_start || fail "no X session"
+    golden=$src/tests/golden
+    # wait_for_golden WINDOW NAME GOLDEN: screenshots the window until it is GOLDEN pixel for pixel
+    # (a minute at most: the emulated program draws its first frames slowly); prints the shot.
+    wait_for_golden() {
+        local window=$1 name=$2 reference=$3 shot tries differ
+        for ((tries = 0; tries < 300; tries++)); do
+            shot=$(x11_screenshot "$window" "$name") || fail "$name: no screenshot"
+            differ=$(compare -metric AE "$reference" "$shot" null: 2>&1)
+            [ "$differ" = 0 ] && { echo "$shot"; return 0; }
+            sleep 0.2
+        done
+        fail "$name: $differ pixels still differ from $(basename "$reference") ($shot)"
+    }
+    # The program itself, not the launcher, in the pictures' folder as the launcher starts it: the
+    # launcher is a shell script, and qemu runs only the program.
+    for build in "$host_arch" "$arch"; do
+        program=$TMP_ROOT/$build/usr/libexec/nubirateo/nubirateo
+        pictures=$TMP_ROOT/$build/usr/share/nubirateo
+        if [ "$build" = "$host_arch" ]; then
+            x11_launch "$program" "$pictures"
+        else
+            x11_launch "$qemu" "$pictures" "$program"
+        fi
+        window=$(x11_wait_window nubirateo 60) || { x11_game_stderr >&2; fail "$build: no game window"; }
+        # The pointer off the buttons, so that neither is lit.
+        x11_move "$window" 20 20
+        wait_for_golden "$window" "emulated-$build-title" "$golden/title.png" >/dev/null
+        x11_click "$window" 320 305
+        wait_for_golden "$window" "emulated-$build-stage-1" "$golden/stage-1.png" >/dev/null
+        x11_key "$window" Escape
+        x11_wait_exit "$GAME_PID" 30
+        rc=$?
+        [ "$rc" -eq 0 ] || { x11_game_stderr >&2; fail "$build: Escape ended the game with exit code $rc"; }
+    done
+    for shot in title stage-1; do
+        differ=$(compare -metric AE "$ARTIFACT_DIR/emulated-$host_arch-$shot.png" "$ARTIFACT_DIR/emulated-$arch-$shot.png" null: 2>&1)
+        [ "$differ" = 0 ] || fail "$shot: $differ pixels differ between $host_arch and $arch"
+    done
+    echo "$arch under $qemu: the title and stage 1 are $host_arch's and the golden frames, pixel for pixel"
     ;;
 
 system)
