@@ -42,8 +42,9 @@ test_packages=(
   fonts-dejavu-core
   # rendering the picture sources and the icon (icoutils: the Windows .ico)
   librsvg2-bin icoutils
-  # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
-  dpkg-dev lintian man-db
+  # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages,
+  # the AppStream metadata (appstream); the arm64 package's programs run under qemu-user
+  dpkg-dev lintian man-db appstream qemu-user-static
   # reproducible builds: the zip's entries put in order, two builds compared, a difference shown
   strip-nondeterminism diffoscope-minimal
 )

@@ -9,6 +9,9 @@
 #              and no warning besides the ones the README explains
 #   manual     both manual pages of the unpacked package render with no warning from man or groff
 #   desktop    the unpacked desktop entry is valid and its icon exists at every installed size
+#   metainfo   the unpacked AppStream metadata passes appstreamcli validate (--no-net always; with
+#              the network too when the home page's host resolves), launches the packaged desktop
+#              entry, shows the README's screenshots and names this version on the changelog's date
 #   play       the unpacked launcher, started from another folder in Xvfb: stage 1 shows its
 #              pictures, and the window's X class is the entry's StartupWMClass
 #   system     as root with CI=true only (a throw-away machine; exit 77 elsewhere): apt-get
@@ -28,6 +31,8 @@ case_name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The game's id, which names the desktop entry and the AppStream metadata (the build's NUBIRATEO_APP_ID).
+app_id=${NUBIRATEO_APP_ID:?the test runs with NUBIRATEO_APP_ID set}
 
 host_arch=$(dpkg --print-architecture)
 arch=${PACKAGE_ARCH:-$host_arch}
@@ -50,7 +55,7 @@ expected_contents() {
         echo "lrwxrwxrwx root/root usr/bin/nubirateo -> ../games/nubirateo"
         echo "-rwxr-xr-x root/root usr/libexec/nubirateo/nubirateo"
         local f
-        for f in "${PICTURES[@]}" usr/share/applications/nubirateo.desktop \
+        for f in "${PICTURES[@]}" "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/icons/hicolor/scalable/apps/nubirateo.svg \
             usr/share/man/man6/nubirateo.6.gz usr/share/man/ja/man6/nubirateo.6.gz \
             usr/share/doc/nubirateo/copyright usr/share/doc/nubirateo/changelog.gz; do
@@ -201,7 +206,7 @@ PAGES
 
 desktop)
     unpack "$TMP_ROOT/root"
-    entry=$TMP_ROOT/root/usr/share/applications/nubirateo.desktop
+    entry=$TMP_ROOT/root/usr/share/applications/$app_id.desktop
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
     python3 "$here/../install/desktop_exec.py" "$entry" /usr/games/nubirateo ||
         fail "the entry's Exec does not name /usr/games/nubirateo"
@@ -220,6 +225,63 @@ desktop)
     echo "Icon=$icon at ${ICON_SIZES[*]} px and scalable"
     ;;
 
+metainfo)
+    unpack "$TMP_ROOT/root"
+    metainfo=$TMP_ROOT/root/usr/share/metainfo/$app_id.metainfo.xml
+    [ -f "$metainfo" ] || fail "no AppStream metadata usr/share/metainfo/$app_id.metainfo.xml"
+    # No error and no warning (appstreamcli fails on either), infos and pedantic notes shown.
+    appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate --no-net rejects the metadata"
+    homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")
+    host=${homepage#*://}
+    host=${host%%/*}
+    if getent hosts "$host" >/dev/null 2>&1; then
+        # The home page and the screenshots must then be reachable too.
+        appstreamcli validate "$metainfo" || fail "appstreamcli validate (with the network) rejects the metadata"
+    else
+        echo "the home page's host $host does not resolve here: validated without the network only"
+    fi
+    # The facts it repeats from elsewhere, read back: the entry, the version and its date, the
+    # README's screenshots, English and Japanese texts.
+    python3 - "$metainfo" "$TMP_ROOT/root" "$app_id" "$version" "$src" <<'PY' || fail "the AppStream metadata disagrees with the package (above)"
+import gzip, re, sys, xml.etree.ElementTree as ET
+from email.utils import parsedate_to_datetime
+path, root, app_id, version, src = sys.argv[1:]
+c = ET.parse(path).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+problems = []
+def check(ok, what):
+    if not ok: problems.append(what)
+check(c.get("type") == "desktop-application", "the component is not a desktop-application")
+check(c.findtext("id") == app_id, f"its id is {c.findtext('id')}, not {app_id}")
+launchable = c.find("launchable[@type='desktop-id']")
+check(launchable is not None and launchable.text == f"{app_id}.desktop", "it launches no <id>.desktop")
+check(launchable is not None and __import__("os").path.isfile(f"{root}/usr/share/applications/{launchable.text}"),
+      "the package has no desktop entry of the launchable's name")
+for tag in ("name", "summary"):
+    langs = {e.get(lang) for e in c.findall(tag)}
+    check({None, "ja"} <= langs, f"<{tag}> is not in English and Japanese: {langs}")
+paragraphs = c.findall("description/p")
+check(any(p.get(lang) is None for p in paragraphs) and any(p.get(lang) == "ja" for p in paragraphs),
+      "the description is not in English and Japanese")
+check(c.find("content_rating[@type='oars-1.1']") is not None, "no OARS content rating")
+# The README shows these screenshots; the metadata shows the same ones, by name.
+readme = open(f"{src}/README.md", encoding="utf-8").read()
+wanted = sorted(set(re.findall(r"\(docs/screenshots/([^)]+\.png)\)", readme)))
+shown = sorted(e.text.rsplit("/", 1)[-1] for e in c.findall("screenshots/screenshot/image"))
+check(wanted and shown == wanted, f"the screenshots are {shown}, the README's {wanted}")
+releases = c.findall("releases/release")
+check(len(releases) >= 1 and releases[0].get("version") == version,
+      f"the newest release is {releases[0].get('version') if releases else None}, not {version}")
+changelog = gzip.open(f"{root}/usr/share/doc/nubirateo/changelog.gz", "rt", encoding="utf-8").read()
+signed = re.search(r"^ -- .*?  (.+)$", changelog, re.M)
+date = parsedate_to_datetime(signed.group(1)).date().isoformat() if signed else None
+check(releases and releases[0].get("date") == date, f"the release's date is {releases[0].get('date') if releases else None}, the changelog's {date}")
+for p in problems: print("metainfo:", p)
+sys.exit(1 if problems else 0)
+PY
+    echo "$app_id.metainfo.xml: valid, launches $app_id.desktop, version $version"
+    ;;
+
 play)
     unpack "$TMP_ROOT/root"
     mkdir -p "$TMP_ROOT/elsewhere"
@@ -227,7 +289,7 @@ play)
     trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
     x11_start || fail "no X session"
     play_first_stage unpacked "$TMP_ROOT/root/usr/bin/nubirateo" "$TMP_ROOT/elsewhere" \
-        "$TMP_ROOT/root/usr/share/applications/nubirateo.desktop"
+        "$TMP_ROOT/root/usr/share/applications/$app_id.desktop"
     ;;
 
 emulated)
@@ -298,7 +360,7 @@ system)
     (
         . "$here/../lib/x11_session.sh"
         x11_start || fail "no X session"
-        play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/nubirateo.desktop
+        play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/$app_id.desktop
     ) || fail "the installed game did not play"
     dpkg --purge nubirateo >"$TMP_ROOT/purge.log" 2>&1 || { cat "$TMP_ROOT/purge.log" >&2; fail "dpkg --purge"; }
     left=$(for f in $files; do [ -e "$f" ] || [ -L "$f" ] && echo "$f"; done
