@@ -10,8 +10,9 @@
 #                                               # the play list's libraries as ARCH packages
 set -euo pipefail
 
-# The platform layer's libraries, which a cross build needs again for its own architecture.
-library_packages=(libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev)
+# The platform layer's libraries, which a cross build needs again for its own architecture
+# (libpng: the window's icon, built into the program as PNGs; FreeType's headers bring it anyway).
+library_packages=(libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libpng-dev)
 
 # Building the game and playing it.
 play_packages=(
@@ -25,9 +26,8 @@ play_packages=(
 # The tests and benchmarks, the Windows build and the Debian package, on top of the play list.
 test_packages=(
   git
-  # test and benchmark harnesses (libpng: the picture loader's tests read PNG references;
-  # libxml2: the hit-box test reads the pictures' SVG sources)
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxml2-dev
+  # test and benchmark harnesses (libxml2: the hit-box test reads the pictures' SVG sources)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
   # the same program built as a Windows executable, and played under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix wine wine64 locales
   # small checks in the test scripts (executable headers, archive contents)

@@ -13,7 +13,7 @@
 #              the network too when the home page's host resolves), launches the packaged desktop
 #              entry, shows the README's screenshots and names this version on the changelog's date
 #   play       the unpacked launcher, started from another folder in Xvfb: stage 1 shows its
-#              pictures, and the window's X class is the entry's StartupWMClass
+#              pictures, the window's X class is the entry's StartupWMClass, and it has its icon
 #   system     as root with CI=true only (a throw-away machine; exit 77 elsewhere): apt-get
 #              installs the package, /usr/bin/nubirateo plays from another folder, dpkg --purge
 #              removes it, and no file of it stays behind
@@ -98,6 +98,9 @@ play_first_stage() {
     class=$(xprop -id "$window" WM_CLASS | sed -E 's/^[^=]*= *//')
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
+    # The window's icon is built into the program, so the installed game has it wherever it runs.
+    xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | grep -qE '= [0-9]+, [0-9]+, ' ||
+        fail "$name: the window has no _NET_WM_ICON"
     sleep 0.3
     x11_click "$window" 320 305
     for ((tries = 0; tries < 25; tries++)); do

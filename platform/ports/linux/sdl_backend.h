@@ -4,7 +4,7 @@
 // and shows windows; sdl_events.cpp turns SDL's events into input messages (BackendPump);
 // sdl_x11_map.cpp holds the X connection and maps windows without an unbounded wait;
 // sdl_idle.cpp waits for input when the queue is empty (BackendIdle); sdl_present.cpp puts
-// pictures up (BackendPresent).
+// pictures up (BackendPresent); sdl_icon.cpp gives windows the game's icon.
 #pragma once
 
 #include "platform/backend/backend.h"
@@ -63,6 +63,16 @@ void RetryLostMaps();
 // times a second). Anything that sends the display server a request clears it: replies may
 // bring events along.
 extern bool connectionQuiet;
+
+// sdl_icon.cpp: gives a new window the game's icon, from the PNG files built into the program
+// (window_icon_pngs.cpp, written at build time from assets/icon-<N>.png, smallest first).
+void SetIcon(SDL_Window* window, Window x11Window);
+struct EmbeddedPng {
+    const unsigned char* bytes;
+    size_t size;
+};
+extern const EmbeddedPng WINDOW_ICON_PNGS[];
+extern const int WINDOW_ICON_PNG_COUNT;
 
 // sdl_events.cpp: forgets a window being destroyed in the pointer's held state.
 void ForgetInputOf(NativeWindow* native);
