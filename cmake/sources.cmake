@@ -29,7 +29,8 @@ set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
 # The SDL backend, one file per concern (platform/ports/linux/sdl_backend.h says which is which).
 set(BACKEND_SDL_SOURCES
   platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp
-  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp platform/ports/linux/sdl_icon.cpp
+  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp platform/ports/linux/packed_pixels.cpp
+  platform/ports/linux/sdl_icon.cpp
   ${BACKEND_PRESENT_SOURCES})
 set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 

@@ -148,6 +148,7 @@ void platform::BackendDestroyWindow(NativeWindow* native) {
         if (*it == native) {
             openWindows.erase(it);
             ForgetInputOf(native);
+            ForgetPicture(native);
             SDL_DestroyWindow(native->window);
             delete native;
             return;

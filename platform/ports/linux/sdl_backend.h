@@ -9,11 +9,16 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/present.h"
+#include "platform/ports/linux/packed_pixels.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <vector>
+
+namespace platform::sdl {
+struct XlibPicture;
+}
 
 struct platform::NativeWindow {
     HWND owner = nullptr;
@@ -30,6 +35,9 @@ struct platform::NativeWindow {
     // The picture the window shows, and the surface it went to.
     platform::ShownPicture shown;
     SDL_Surface* shownOn = nullptr;
+    platform::PackedLayout packed;  // the pixels of shownOn when it has fewer than 32 bits
+    // The picture on an X display SDL gives no window surface for (8 bits), through Xlib.
+    platform::sdl::XlibPicture* xlib = nullptr;
 };
 
 namespace platform::sdl {
@@ -73,6 +81,9 @@ struct EmbeddedPng {
 };
 extern const EmbeddedPng WINDOW_ICON_PNGS[];
 extern const int WINDOW_ICON_PNG_COUNT;
+
+// sdl_present.cpp: frees what a window being destroyed kept for its picture.
+void ForgetPicture(NativeWindow* native);
 
 // sdl_events.cpp: forgets a window being destroyed in the pointer's held state.
 void ForgetInputOf(NativeWindow* native);
