@@ -38,6 +38,9 @@ struct platform::NativeWindow {
     platform::PackedLayout packed;  // the pixels of shownOn when it has fewer than 32 bits
     // The picture on an X display SDL gives no window surface for (8 bits), through Xlib.
     platform::sdl::XlibPicture* xlib = nullptr;
+    // The colour map of a window whose visual looks colours up (DirectColor, 8-bit PseudoColor).
+    bool coloursOwned = false;  // looked at, before the first picture
+    Colormap colormap = 0;
 };
 
 namespace platform::sdl {

@@ -25,7 +25,6 @@ using platform::NativeWindow;
 struct platform::sdl::XlibPicture {
     XImage* image = nullptr;  // the window's size, in its visual; owns its pixels
     GC gc = nullptr;
-    Colormap colormap = 0;    // made for a PseudoColor or DirectColor visual; 0 for TrueColor
     platform::PackedLayout layout;
 };
 
@@ -96,7 +95,6 @@ void FreeXlibPicture(XlibPicture* p) {
     if (p == nullptr) return;
     if (p->image != nullptr) XDestroyImage(p->image);
     if (p->gc != nullptr) XFreeGC(x11Display, p->gc);
-    if (p->colormap != 0) XFreeColormap(x11Display, p->colormap);
     delete p;
 }
 
@@ -135,17 +133,31 @@ XlibPicture* MakeXlibPicture(const NativeWindow& w) {
     // Written in this machine's byte order; Xlib turns it into the server's.
     p->image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     p->gc = XCreateGC(x11Display, w.x11Window, 0, nullptr);
-    if (cube) {
-        p->colormap = ColourCube(x11Display, w.x11Window, visual);
+    if (cube) {  // (the colour map OwnColours made)
         masks[0] = 0xE0;
         masks[1] = 0x1C;
         masks[2] = 0x03;
-    } else if (visual->c_class == DirectColor) {
-        p->colormap = ColourRamps(x11Display, w.x11Window, visual);
     }
     p->layout = platform::PackedLayoutFromMasks(p->image->bits_per_pixel / 8, static_cast<uint32_t>(masks[0]),
                                                 static_cast<uint32_t>(masks[1]), static_cast<uint32_t>(masks[2]));
     return p;
+}
+
+// A window on a visual that looks its colours up gets a colour map of its own, before its first
+// picture: SDL gives a DirectColor window one whose ramps are wrong for channels of unequal
+// bits (on a 5-6-5 display black shows as (8, 0, 8)), and an 8-bit PseudoColor one none it
+// could draw with.
+void OwnColours(NativeWindow& w) {
+    w.coloursOwned = true;
+    XWindowAttributes attributes;
+    if (x11Display == nullptr || w.x11Window == 0 || !XGetWindowAttributes(x11Display, w.x11Window, &attributes)) {
+        return;
+    }
+    if (attributes.visual->c_class == DirectColor) {
+        w.colormap = ColourRamps(x11Display, w.x11Window, attributes.visual);
+    } else if (attributes.visual->c_class == PseudoColor && attributes.depth == 8) {
+        w.colormap = ColourCube(x11Display, w.x11Window, attributes.visual);
+    }
 }
 
 void PresentXlib(NativeWindow* native, const platform::Surface& picture, int first, int last) {
@@ -164,6 +176,8 @@ void PresentXlib(NativeWindow* native, const platform::Surface& picture, int fir
 void platform::sdl::ForgetPicture(NativeWindow* native) {
     FreeXlibPicture(native->xlib);
     native->xlib = nullptr;
+    if (native->colormap != 0) XFreeColormap(x11Display, native->colormap);
+    native->colormap = 0;
 }
 
 // Puts only the rows that differ from the picture the window already shows; nothing at all
@@ -172,6 +186,7 @@ void platform::sdl::ForgetPicture(NativeWindow* native) {
 // nothing at all: the program ends, as when the display connection is lost.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
     connectionQuiet = false;  // replies to our requests may bring events along
+    if (!native->coloursOwned) OwnColours(*native);
     SDL_Surface* target = native->xlib == nullptr ? SDL_GetWindowSurface(native->window) : nullptr;
     if (target == nullptr && native->xlib == nullptr) {
         // SDL draws on no display of 8 bits: Xlib does, when the window is on X11.
