@@ -165,9 +165,15 @@ void PresentXlib(NativeWindow* native, const platform::Surface& picture, int fir
     platform::PackedTarget target{reinterpret_cast<uint8_t*>(p.image->data), p.image->bytes_per_line,
                                   p.image->width, p.image->height, &p.layout};
     platform::CopyBlocksPacked(picture, target, native->scale, first, last);
+    // Only what the image holds: a request past its edges is an X error, which ends the program.
     const int s = native->scale;
-    XPutImage(x11Display, native->x11Window, p.gc, p.image, 0, first * s, 0, first * s,
-              static_cast<unsigned>(picture.width * s), static_cast<unsigned>((last - first) * s));
+    const int top = first * s < p.image->height ? first * s : p.image->height;
+    const int bottom = last * s < p.image->height ? last * s : p.image->height;
+    const int width = picture.width * s < p.image->width ? picture.width * s : p.image->width;
+    if (bottom > top && width > 0) {
+        XPutImage(x11Display, native->x11Window, p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(width),
+                  static_cast<unsigned>(bottom - top));
+    }
     XFlush(x11Display);  // the idle wait sleeps next: the picture must be on its way
 }
 
