@@ -26,7 +26,7 @@ tree=$out/package
 cross=()
 if [ "$arch" != "$host_arch" ]; then
     # Each architecture Debian names has one GNU triplet, and one toolchain file of that name.
-    triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+    triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) || triplet=unknown
     toolchain=cmake/$triplet.cmake
     [ -f "$toolchain" ] || { echo "package-linux: cannot build for $arch (no $toolchain)" >&2; exit 2; }
     bash scripts/install-deps.sh --cross "$arch"
