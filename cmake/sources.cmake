@@ -35,7 +35,8 @@ set(PLATFORM_HEADERS
 # Linux: fonts through fontconfig, the kernel's timer slack, a window on SDL (or none, in tests).
 set(PLATFORM_LINUX_SOURCES
   platform/ports/linux/font_lookup.cpp platform/ports/linux/timer_slack.cpp platform/ports/linux/options.cpp)
-set(PLATFORM_LINUX_HEADERS platform/ports/linux/options.h platform/ports/linux/sdl_backend.h)
+set(PLATFORM_LINUX_HEADERS
+  platform/ports/linux/options.h platform/ports/linux/sdl_backend.h platform/ports/linux/packed_pixels.h)
 set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
 # What every window backend that puts pictures up shares: changed rows, N x N copies.
 set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
@@ -43,7 +44,9 @@ set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
 # it (cmake/program.cmake). The SDL backend, one file per concern (sdl_backend.h says which).
 set(BACKEND_SDL_SOURCES
   platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp
-  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp ${BACKEND_PRESENT_SOURCES})
+  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp platform/ports/linux/packed_pixels.cpp
+  platform/ports/linux/sdl_icon.cpp
+  ${BACKEND_PRESENT_SOURCES})
 # The stub that says what a backend must do; built and run by the tests so that it keeps up.
 set(BACKEND_TEMPLATE_SOURCES platform/ports/template/template_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Tests only: windows without a display; its hooks (input, what reached the screen) beside it.

@@ -12,9 +12,24 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # The SDL backend waits on the X connection's socket and reads the desktop's Xft.dpi.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
+# The window's icon: the small renders of assets/icon.svg, built into the program (decoded with
+# libpng, which FreeType already brings along).
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+set(NUBIRATEO_WINDOW_ICON_SIZES 16 32 48 64)
+set(WINDOW_ICON_PNGS)
+foreach(size ${NUBIRATEO_WINDOW_ICON_SIZES})
+  list(APPEND WINDOW_ICON_PNGS ${CMAKE_SOURCE_DIR}/assets/icon-${size}.png)
+endforeach()
+set(WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/window_icon_pngs.cpp)
+add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
+                   COMMAND ${CMAKE_COMMAND} -DOUT=${WINDOW_ICON_SOURCE} "-DPNGS=${WINDOW_ICON_PNGS}"
+                           -P ${CMAKE_SOURCE_DIR}/cmake/embed_icons.cmake
+                   DEPENDS ${WINDOW_ICON_PNGS} ${CMAKE_SOURCE_DIR}/cmake/embed_icons.cmake VERBATIM)
+
 set(NUBIRATEO_BACKEND sdl)
-# What each backend links besides the layer.
-set(BACKEND_SDL_LIBS PkgConfig::SDL2 PkgConfig::X11)
+# What each backend links besides the layer, and the sources the build makes for it.
+set(BACKEND_SDL_LIBS PkgConfig::SDL2 PkgConfig::X11 PkgConfig::LIBPNG)
+set(BACKEND_SDL_GENERATED ${WINDOW_ICON_SOURCE})
 
 macro(port_libraries)
   # ---- platform: our Win32 subset on FreeType, fontconfig and iconv (cmake/sources.cmake) -----
@@ -55,7 +70,7 @@ endmacro()
 
 function(port_backend target name)
   string(TOUPPER "${name}" list)
-  add_library(${target} OBJECT ${ARGN})
+  add_library(${target} OBJECT ${ARGN} ${BACKEND_${list}_GENERATED})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${BACKEND_${list}_LIBS})
 endfunction()
@@ -71,7 +86,8 @@ endfunction()
 # Installing on Linux.
 macro(port_install target)
   # bin/nubirateo is a launcher that starts the program in its pictures' folder; the program is in
-  # libexec/nubirateo/, the pictures in share/nubirateo/, the menu entry in share/applications/.
+  # libexec/nubirateo/, the pictures in share/nubirateo/, the menu entry in share/applications/,
+  # what software centres show in share/metainfo/.
   include(GNUInstallDirs)
   set(NUBIRATEO_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/nubirateo)
   set(NUBIRATEO_PICTURE_DIR ${CMAKE_INSTALL_DATADIR}/nubirateo)
@@ -126,11 +142,19 @@ macro(port_install target)
 
   # share/doc/nubirateo: the copyright and licence, and the changelog; cpack -G DEB packs it all.
   include(cmake/debian_package.cmake)
+  # share/metainfo: what software centres list.
+  include(cmake/metainfo.cmake)
 endmacro()
 
 macro(port_test_programs)
   # The template backend, built so that it keeps up with backend.h; the tests run it.
   nubirateo_program(template)
+  # A cross build's tests run on the build machine; of them it builds only the frame replay, when
+  # asked for, which tests/frames runs under qemu-user.
+  if(CMAKE_CROSSCOMPILING AND NOT NUBIRATEO_TESTS)
+    include(tests/frames/replay_target.cmake)
+    nubirateo_frame_replay(EXCLUDE_FROM_ALL)
+  endif()
   if(NUBIRATEO_TESTS)
     enable_testing()
     add_subdirectory(tests)

@@ -133,13 +133,14 @@ scale)
     x11_move "$window" 20 20; sleep 0.2
     two=$(x11_screenshot "$window" comfort-scale-2x) || fail "no screenshot"
     convert "$one" -sample 200% "$X11_TMP/doubled.png"
-    differing=$(compare -metric AE "$X11_TMP/doubled.png" "$two" "$ARTIFACT_DIR/comfort-scale-diff.png" 2>&1)
-    [ "$differing" = 0 ] || fail "the 2x window differs from the 1x one doubled in $differing pixels"
+    differing=$("$COMPARE_PICTURES" "$X11_TMP/doubled.png" "$two" "$ARTIFACT_DIR/comfort-scale-diff.png") ||
+        fail "the 2x window differs from the 1x one doubled: $differing"
     # Hover and click at doubled coordinates.
-    x11_move "$window" 640 610; sleep 0.2
+    read -r start_x start_y < <(button_point start)
+    x11_move "$window" $((2 * start_x)) $((2 * start_y)); sleep 0.2
     f=$(x11_screenshot "$window" comfort-scale-hover) || fail "no screenshot"
     start_lit "$f" 2 || fail "at 2x the pointer over スタート does not light it"
-    x11_click "$window" 640 610
+    x11_click "$window" $((2 * start_x)) $((2 * start_y))
     wait_for_play 2 || fail "a click on スタート at 2x did not start the game"
     stop
     # Where the factor comes from: the variable, the option over it, the desktop within the

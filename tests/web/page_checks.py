@@ -14,6 +14,7 @@ usage: page_checks.py SITE_DIR BUILD_DIR LINUX_SHOTS_DIR WORK_DIR
 - Bad pictures: a pack with 1-c.bmp missing and 1-l.bmp not a picture shows those two black and
   everything else of stage 1 exactly as the Linux build shows it.
 """
+import os
 import pathlib
 import shutil
 import subprocess
@@ -190,11 +191,10 @@ def bad_pictures(page, build, linux_shots, work):
         b.press(*button_point("start"))
         time.sleep(0.5)
         shot.write_bytes(b.canvas_png())
-    result = subprocess.run(["compare", "-alpha", "off", "-metric", "AE", str(expected), str(shot),
+    result = subprocess.run([os.environ.get("COMPARE_PICTURES", "compare_pictures"), str(expected), str(shot),
                              str(work / "bad-pictures-diff.png")], capture_output=True, text=True)
-    count = result.stderr.split()[0] if result.stderr else "?"
-    check(result.returncode == 0, f"bad pictures: {count} pixels of stage 1 differ from the Linux build's "
-                                  f"with those pictures black (diff in {work / 'bad-pictures-diff.png'})")
+    check(result.returncode == 0, f"bad pictures: stage 1 is not the Linux build's with those pictures black: "
+                                  f"{result.stdout.strip()} (diff in {work / 'bad-pictures-diff.png'})")
 
 
 def main():
