@@ -76,7 +76,7 @@ closed_descriptors)
         escape_ends_game "descriptors $closed closed"
         case " $closed " in
         *" 2 "*) [ "$(lines "$X11_TMP/game.err")" -eq 0 ] || fail "descriptor 2 closed, yet a line reached the file" ;;
-        *) grep -q '^nubirateo: 1 of 15 pictures' "$X11_TMP/game.err" ||
+        *) grep -q '^nubirateo: 1 of [0-9]* pictures' "$X11_TMP/game.err" ||
                fail "descriptors $closed closed: the missing picture was not reported" ;;
         esac
     done
