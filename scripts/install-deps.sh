@@ -5,7 +5,12 @@
 #
 #     bash scripts/install-deps.sh              # both lists: play and test (scripts/test.sh)
 #     bash scripts/install-deps.sh --play       # the play list only (scripts/play.sh)
+#     bash scripts/install-deps.sh --play NAME...   # the play list and these (the Debian package)
 #     bash scripts/install-deps.sh NAME...      # just these (another build script's own needs)
+#
+# Installing takes root: the script runs apt-get through sudo, or directly when run as root.
+# It is quiet: apt's and dpkg's output go to a log, shown only when they fail, and one line says
+# what was installed.
 set -euo pipefail
 
 # Building the game and playing it.
@@ -46,7 +51,7 @@ test_packages=(
 
 case "${1:-}" in
 "") packages=("${play_packages[@]}" "${test_packages[@]}") ;;
---play) packages=("${play_packages[@]}") ;;
+--play) packages=("${play_packages[@]}" "${@:2}") ;;
 *) packages=("$@") ;;
 esac
 
@@ -62,10 +67,32 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-# Another apt run (a desktop updater, a second build) holds the lock: wait for it rather than fail.
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# Root runs apt-get itself; anyone else through sudo, which keeps no environment of its own
+# callers': the front end is named on apt-get's own command line (env), so debconf never asks.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: installing needs root, and sudo is not installed: run this script as root, or install sudo first (su -c 'apt-get install sudo && adduser $(id -un 2>/dev/null || echo YOU) sudo', then log in again)" >&2
+    exit 1
+  fi
+  as_root=(sudo "${as_root[@]}")
+fi
+
+# One line for the whole install, begun now and ended when apt is done; apt's and dpkg's
+# progress go to a log, shown only when they fail.
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")
+printf 'install-deps: installing %s ... ' "${missing[*]}"
+apt_quiet() {
+  # Another apt run (a desktop updater, a second build) holds the lock: wait for it rather than fail.
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -o Dpkg::Use-Pty=0 "$@" </dev/null >>"$log" 2>&1 && return
+  echo "failed"
+  cat "$log" >&2
+  echo "install-deps: apt-get $1 failed (its output above, kept in $log)" >&2
+  exit 1
+}
+apt_quiet update -q
+apt_quiet install -y -q --no-install-recommends "${missing[@]}"
+# "N upgraded, M newly installed" as apt counted them.
+counted=$(sed -n 's/^\([0-9]* upgraded, [0-9]* newly installed\).*/\1/p' "$log" | tail -1)
+rm -f "$log"
+echo "done (${counted:-nothing new})"

@@ -4,13 +4,15 @@
 # sudo apt install ./build/nubirateo_*.deb).
 #
 # Usage: scripts/package-linux.sh [OUT_DIR]     (default: build/)
+# It installs what building the package needs, the play list and dpkg-dev; the package's
+# checks (lintian, man) are the tests' (install-deps.sh with no arguments).
 # The build tree is OUT_DIR/package (no tests or benchmarks); the package lands in OUT_DIR.
 set -euo pipefail
 # Folders 755 and files 644 in the package whatever the caller's umask, as dpkg-buildpackage
 # does: under umask 077 CPack packs the folders as 700, which nobody but root could enter.
 umask 022
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --play dpkg-dev   # the play list, and dpkg-buildflags and dpkg-shlibdeps
 out=${1:-build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
