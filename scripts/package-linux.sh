@@ -4,7 +4,7 @@
 # sudo apt install ./build/nubirateo_*.deb).
 #
 # Usage: scripts/package-linux.sh [OUT_DIR]     (default: build/)
-# It installs what building the package needs, the play list and dpkg-dev; the package's
+# It installs what building the package needs, the play list, dpkg-dev and file; the package's
 # checks (lintian, man) are the tests' (install-deps.sh with no arguments).
 # The build tree is OUT_DIR/package (no tests or benchmarks); the package lands in OUT_DIR.
 set -euo pipefail
@@ -12,7 +12,9 @@ set -euo pipefail
 # does: under umask 077 CPack packs the folders as 700, which nobody but root could enter.
 umask 022
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --play dpkg-dev   # the play list, and dpkg-buildflags and dpkg-shlibdeps
+# The play list, dpkg-dev (dpkg-buildflags, dpkg-shlibdeps) and file, which CPack needs to find
+# the libraries the program links.
+bash scripts/install-deps.sh --play dpkg-dev file
 out=${1:-build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
