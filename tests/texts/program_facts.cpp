@@ -5,12 +5,13 @@
 // usage: program_facts     one line a fact:
 //     client 640 480      the window's client area once made
 //     frames-per-second 20
-//     close key 0x1b      pressing this virtual key closes the window
+//     close key 0x1b      pressing this virtual key closes the window (keys that act only
+//                         together are joined by "+")
 //     close box           the window's close box closes it
 //     play button left    this mouse button on the title's buttons leaves the title
 //     play key 0x..       this key, the pointer on a title button, leaves the title
-// Every key and button is tried from the title screen with the pointer on the start button, and
-// again on the rules button, as the window and the frame loop take them. The game's complaint
+// Keys and buttons are tried from the title screen with the pointer on the start button, and again
+// on the rules button, as the window and the frame loop take them: the keys many at a time. The game's complaint
 // about missing pictures goes to standard error, once a window.
 #include "game/game.h"
 #include "game/game_state.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -74,19 +76,58 @@ Outcome TryOnButtons(const std::function<void(int, int, bool)>& press) {
 
 const char* Word(Outcome o) { return o == Outcome::Closes ? "close" : "play"; }
 
+// The keys among `keys` that, pressed together, give `want` (a closed window, or any outcome
+// for keys that do not close it), halving the set while it does: a few dozen tries instead of a
+// try a key. A set that acts while neither half does is a combination, printed as one.
+void Find(const std::vector<int>& keys, Outcome want, std::vector<std::vector<int>>& found) {
+    if (keys.empty()) return;
+    Outcome o = TryOnButtons([&keys](int, int, bool down) {
+        for (int key : keys) PlatformInjectKey(key, down);
+    });
+    if (want == Outcome::Closes ? o != Outcome::Closes : o == Outcome::Nothing) return;
+    if (keys.size() == 1) {
+        found.push_back(keys);
+        return;
+    }
+    std::vector<int> first(keys.begin(), keys.begin() + keys.size() / 2), second(keys.begin() + keys.size() / 2, keys.end());
+    size_t before = found.size();
+    Find(first, want, found);
+    Find(second, want, found);
+    if (found.size() == before) found.push_back(keys);
+}
+
+void PrintKeys(const char* word, const std::vector<std::vector<int>>& found) {
+    for (const auto& keys : found) {
+        std::printf("%s key", word);
+        for (size_t i = 0; i < keys.size(); ++i) std::printf("%s0x%02x", i ? "+" : " ", keys[i]);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main() {
     Try(0, 0, [](bool) {});
     std::printf("client %d %d\n", int(clientWidth), int(clientHeight));
     std::printf("frames-per-second %d\n", int(1000 / FRAME_INTERVAL_MS));
-    // The mouse's own virtual keys are its buttons, pressed below as the mouse presses them.
+    // Every virtual key but the mouse's own, which are its buttons, pressed below as the mouse
+    // presses them (left, right, middle and the two side buttons).
+    std::vector<int> keys;
     for (int key = 1; key < 255; ++key) {
-        if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == 0x05 || key == 0x06)   // and the two side buttons
-            continue;
-        Outcome o = TryOnButtons([key](int, int, bool down) { PlatformInjectKey(key, down); });
-        if (o != Outcome::Nothing) std::printf("%s key 0x%02x\n", Word(o), key);
+        if (key != VK_LBUTTON && key != VK_RBUTTON && key != VK_MBUTTON && key != 0x05 && key != 0x06)
+            keys.push_back(key);
     }
+    std::vector<std::vector<int>> closing, playing;
+    Find(keys, Outcome::Closes, closing);
+    PrintKeys("close", closing);
+    std::vector<int> rest;
+    for (int key : keys) {
+        bool closes = false;
+        for (const auto& set : closing) closes = closes || (set.size() == 1 && set[0] == key);
+        if (!closes) rest.push_back(key);
+    }
+    Find(rest, Outcome::LeavesTitle, playing);
+    PrintKeys("play", playing);
     const struct {
         const char* name;
         UINT down, up;
