@@ -3,11 +3,12 @@
 # MultiByteToWideChar(932) under Wine, and checks the result against the pinned table
 #
 # usage: cp932_table.sh PROBE_EXE WORK_DIR TABLE [--update]
+#        (WINE_PREFIX_DIR: the Wine folder to use, default WORK_DIR/prefix; any Japanese one will do)
 #
 # PROBE_EXE is cp932_probe.exe of the Windows build; its dump is made into the compact table of
 # cp932_table.py and compared with TABLE (tests/unit/platform/text/cp932_windows.txt, which the
 # unit tests hold our decoder to). --update writes TABLE instead; look at its diff before
-# committing: the table is what the game must do. The prefix is kept under WORK_DIR/prefix.
+# committing: the table is what the game must do.
 # Exits 77 (skipped) when Wine or Xvfb is missing.
 set -uo pipefail
 exe=${1:?usage: cp932_table.sh PROBE_EXE WORK_DIR TABLE [--update]} work=${2:?} table=${3:?} update=${4:-}
@@ -24,7 +25,9 @@ mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
 . "$here/../lib/wine_session.sh"
 trap 'wine_stop; x11_cleanup' EXIT
 x11_start 640x480 nowm || fail "no X display for Wine"
-wine_prepare "$work/prefix" || fail "cannot prepare the Wine prefix in $work/prefix"
+prefix=${WINE_PREFIX_DIR:-$work/prefix}
+mkdir -p "$prefix" || fail "cannot make $prefix"
+wine_prepare "$(cd "$prefix" && pwd)" || fail "cannot prepare the Wine prefix in $prefix"
 rm -f "$work/dump.txt"
 timeout -k 5 60 "${WINE_ENV[@]}" wine "$exe" "Z:$work/dump.txt" >"$work/probe.log" 2>&1 ||
     fail "the probe failed under Wine (see $work/probe.log)"
