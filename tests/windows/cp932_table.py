@@ -3,7 +3,9 @@ unit tests pin our decoder to (tests/unit/platform/text/cp932_windows.txt)
 
 usage: cp932_table.py RAW_DUMP > TABLE
 
-RAW_DUMP is what cp932_probe.exe wrote: one line a one- or two-byte string, "81 40: 3000". The
+RAW_DUMP is what cp932_probe.exe wrote: one line a one- or two-byte string, "81 40: 3000", as the
+system reads it, then the same strings as the Windows build's own text calls read them, which
+must be the same (else this fails, naming the strings). The
 table keeps every fact about how bytes split into characters in the open, and the characters
 themselves as one hash a first byte:
     byte 00-7f 0000+    the single bytes 00..7f give U+0000 onwards, one each
@@ -21,19 +23,33 @@ DEFAULT = (0x30FB,)
 
 
 def read_dump(path):
-    singles, pairs = {}, {}
+    """The system's reading of every string, and the game's of those without a NUL."""
+    system, game = {}, {}
+    part = system
     with open(path) as f:
         for line in f:
+            if line.strip() == "game":
+                part = game
+                continue
             key, _, value = line.strip().partition(":")
-            units = tuple(int(u, 16) for u in value.split() if u != "-")
-            b = tuple(int(x, 16) for x in key.split())
-            if len(b) == 1:
-                singles[b[0]] = units
-            else:
-                pairs[b] = units
-    if len(singles) != 256 or len(pairs) != 65536:
-        sys.exit(f"cp932_table: {path} has {len(singles)} single bytes and {len(pairs)} pairs, not 256 and 65536")
-    return singles, pairs
+            part[tuple(int(x, 16) for x in key.split())] = tuple(int(u, 16) for u in value.split() if u != "-")
+    singles = {b[0]: units for b, units in system.items() if len(b) == 1}
+    pairs = {b: units for b, units in system.items() if len(b) == 2}
+    if len(singles) != 256 or len(pairs) != 65536 or len(game) != 255 + 255 * 255:
+        sys.exit(f"cp932_table: {path} has {len(singles)} single bytes, {len(pairs)} pairs and {len(game)} strings"
+                 " read by the game, not 256, 65536 and 65280")
+    return singles, pairs, system, game
+
+
+def check_game(system, game):
+    """The game's own text calls (the Windows build) read every string as the system does."""
+    differing = [(b, game[b], system[b]) for b in sorted(game) if game[b] != system[b]]
+    for b, ours, theirs in differing[:20]:
+        shown = lambda units: " ".join(f"U+{u:04X}" for u in units) or "nothing"
+        print(f"cp932_table: {' '.join(f'{x:02x}' for x in b)}: the game's calls give {shown(ours)},"
+              f" the system {shown(theirs)}", file=sys.stderr)
+    if differing:
+        sys.exit(f"cp932_table: the Windows build reads {len(differing)} strings otherwise than the system")
 
 
 def row_hash(results):
@@ -54,7 +70,8 @@ def runs(values):
 
 
 def main():
-    singles, pairs = read_dump(sys.argv[1])
+    singles, pairs, system, game = read_dump(sys.argv[1])
+    check_game(system, game)
     print("# tests/unit/platform/text/cp932_windows.txt -- how Windows reads code page 932, as")
     print("# MultiByteToWideChar(932) read every single byte and every pair of bytes under Wine;")
     print("# made by tests/windows/cp932_table.sh (cp932_table_matches_wine), never edited by hand.")

@@ -31,7 +31,7 @@ wine_prepare "$(cd "$prefix" && pwd)" || fail "cannot prepare the Wine prefix in
 rm -f "$work/dump.txt"
 timeout -k 5 60 "${WINE_ENV[@]}" wine "$exe" "Z:$work/dump.txt" >"$work/probe.log" 2>&1 ||
     fail "the probe failed under Wine (see $work/probe.log)"
-python3 "$here/cp932_table.py" "$work/dump.txt" >"$work/table.txt" || fail "cannot make the table"
+python3 "$here/cp932_table.py" "$work/dump.txt" >"$work/table.txt" || fail "no table made from the dump (the reason above)"
 if [ "$update" = --update ]; then
     cp "$work/table.txt" "$table" && echo "wrote $table" && exit 0
     fail "cannot write $table"

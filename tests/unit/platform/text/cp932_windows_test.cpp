@@ -6,6 +6,10 @@
 // alone, read under Wine by tests/windows/cp932_table.sh. The pinned table is what the game
 // must do: how a string splits into characters pair by pair, what bad bytes become, and (as one
 // hash a first byte) which character each pair is.
+//
+// Windows since Vista reads bad bytes as the default character when no flag says otherwise, as
+// Wine does and as here; Windows XP and earlier dropped them (MultiByteToWideChar's
+// documentation). The game follows the newer Windows.
 #include "platform/text/codepage.h"
 
 #include <gtest/gtest.h>
