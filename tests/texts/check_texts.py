@@ -46,12 +46,21 @@ def run(args, **env):
     return subprocess.run(args, capture_output=True, text=True, env=environment, timeout=60)
 
 
+def refuses(option, value):
+    """Whether the program refuses this factor (exit status 2), on its command line or in the variable."""
+    if option == "--scale":
+        return run([PROGRAM_PATH, "--scale", value, "--help"]).returncode == 2
+    return run([PROGRAM_PATH], NUBIRATEO_SCALE=value).returncode == 2
+
+
 # ---- what the program is -------------------------------------------------------------------
 def learn_program(program, facts_tool, stage_points):
     """Sets the globals below from the program itself."""
     global HELP, OPTIONS, ACCEPTED, SCALES, VARIABLE_OK, STATUSES, CLIENT, FPS, CLOSE_KEYS, CLOSE_BOX
     global PLAY_BUTTONS, PLAY_KEYS, PICTURES, STAGES, PER_STAGE, DIFFERENCES, PLACEHOLDERS, HELP_STATUS
+    global PROGRAM_PATH
     PROGRAM, FACTS, STAGE_POINTS = program, facts_tool, stage_points
+    PROGRAM_PATH = program
     help_run = run([PROGRAM, "--help"])
     HELP = help_run.stdout
     OPTIONS = set(re.findall(r"^\s+(--[a-z][a-z-]*)", HELP.split("Options:", 1)[-1].split("\n\n", 1)[0], re.M))
@@ -202,20 +211,17 @@ def check_text(name, text, faults):
         context = text[max(0, m.start() - 120):m.end() + 40]
         if re.search(r"scale|SCALE|倍|\bN\b", context) and (lo, hi) != SCALES:
             fault(f"gives the factor as {lo} to {hi} ('{m.group(0)}'), the program takes {SCALES[0]} to {SCALES[1]}")
-    # Every value shown with --scale or NUBIRATEO_SCALE is one the program takes, or a bad example
-    # that it refuses: a text never shows a good value as bad or the other way round.
-    for m in re.finditer(r"--scale[ =](\S+?)[`)\s,]", text):
-        value = m.group(1)
-        taken = value.isdigit() and int(value) in ACCEPTED
-        near = text[m.end():m.end() + 200]
-        shown_bad = bool(re.search(r"exit code 2|exit status 2|一行|error", text[m.start() - 10:m.end() + 120])) and not taken
-        if value.isdigit() and not taken and not shown_bad:
-            fault(f"shows --scale {value}, which the program refuses")
-        if value.isdigit() and taken and re.match(r"[`,\s]*(?:,|and|an unknown)", near) and "exit code 2" in text[m.end():m.end() + 200]:
-            fault(f"lists --scale {value} among the refused values, which the program takes")
-    for m in re.finditer(r"NUBIRATEO_SCALE=(\d+)", text):
-        if int(m.group(1)) in VARIABLE_OK and "exit code 2" in text[m.end():m.end() + 200]:
-            fault(f"lists NUBIRATEO_SCALE={m.group(1)} as refused, which the program takes")
+    # Every value shown with --scale or NUBIRATEO_SCALE is one the program takes, except in a
+    # sentence that says it gives exit status 2, where each is one the program refuses.
+    for sentence in re.split(r"(?<=[.。])\s+|\n\s*\n", text):
+        refused = bool(re.search(r"exit (?:code|status) 2", sentence))
+        for m in re.finditer(r"--scale[ =]([\w.+-]+)|NUBIRATEO_SCALE=([\w.+-]+)", sentence):
+            option, value = ("--scale", m.group(1)) if m.group(1) else ("NUBIRATEO_SCALE", m.group(2))
+            if value == "N":
+                continue
+            if refuses(option, value) != refused:
+                fault(f"shows {option} {value} as {'refused' if refused else 'taken'}, and the program"
+                      f" {'takes' if refused else 'refuses'} it")
     # Window sizes: the client area times a factor the program takes.
     sizes = {(CLIENT[0] * f, CLIENT[1] * f) for f in ACCEPTED}
     for m in re.finditer(r"(\d{3,4})" + S + r"(?:×|x)" + S + r"(\d{3,4})", text):

@@ -36,6 +36,8 @@ FAULTS = [
     ("README.ja.md", "（1～4）", "（1～5）"),
     ("docs/playing.md", "20 frames a second", "25 frames a second"),
     ("docs/playing.md", "`--scale 9`", "`--scale 3`"),
+    ("docs/playing.md", "`NUBIRATEO_SCALE=5`", "`NUBIRATEO_SCALE=4`"),
+    ("docs/playing.md", "bash scripts/play.sh --scale 2", "bash scripts/play.sh --scale 5"),
     ("docs/playing.md", "1280 × 960 at 2", "1280 × 1024 at 2"),
     ("docs/playing.md", "how many of the fifteen", "how many of the sixteen"),
     ("docs/playing.md", "2 for a bad option", "3 for a bad option"),
