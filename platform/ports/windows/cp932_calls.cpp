@@ -2,6 +2,7 @@
 // bytes on any Windows: converted to UTF-16 and handed to the wide calls
 #include "platform/ports/windows/cp932_calls.h"
 
+#include "platform/ports/windows/private_faces.h"
 #include "platform/text/cp932_reading.h"
 
 #include <cstring>
@@ -39,10 +40,12 @@ BOOL WINAPI SetWindowTextCp932(HWND window, LPCSTR text) {
     return BOOL(DefWindowProcW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title)));
 }
 
+// The face name is read as code page 932 too; a face the system lacks is drawn with the build's
+// own copy (private_faces.h).
 HFONT WINAPI CreateFontCp932(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                              DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
-    std::wstring wideFace = face ? Widen(face, std::strlen(face)) : std::wstring();
+    std::wstring wideFace = face ? FaceToDraw(Widen(face, std::strlen(face))) : std::wstring();
     return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                        outPrecision, clipPrecision, quality, pitchAndFamily, face ? wideFace.c_str() : nullptr);
 }
