@@ -1,5 +1,5 @@
-// platform/ports/windows/cp932_calls.cpp -- SetWindowTextA, CreateFontA and TextOutA for code page 932
-// bytes on any Windows: converted to UTF-16 and handed to the wide calls
+// platform/ports/windows/cp932_calls.cpp -- SetWindowTextA, CreateFontA, TextOutA and the window class
+// for code page 932 bytes on any Windows: converted to UTF-16 and handed to the wide calls
 #include "platform/ports/windows/cp932_calls.h"
 
 #include "platform/ports/windows/private_faces.h"
@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <string>
+
+// Here the system's own ANSI default processing is meant, for windows of other classes.
+#undef DefWindowProcA
 
 namespace {
 
@@ -26,12 +29,22 @@ std::wstring Widen(const char* bytes, size_t count) {
     return std::wstring(points.begin(), points.end());
 }
 
+// A name that may be an atom or a resource number (MAKEINTATOM, MAKEINTRESOURCE) rather than text.
+struct Name {
+    std::wstring text;
+    const wchar_t* get;
+    explicit Name(const char* name)
+        : text(IS_INTRESOURCE(name) ? std::wstring() : Widen(name, std::strlen(name))),
+          get(IS_INTRESOURCE(name) ? reinterpret_cast<const wchar_t*>(name) : text.c_str()) {}
+};
+
 }  // namespace
 
-// SetWindowTextW on a window whose procedure is ANSI (the game's class is registered with
-// RegisterClassExA) hands WM_SETTEXT to that procedure converted back to the system's code page,
-// which turns every character it lacks into "?". The game's procedure leaves WM_SETTEXT to the
-// default one, so the text goes straight to DefWindowProcW, which stores and shows it.
+// SetWindowTextW on a window whose procedure is ANSI (a class registered with RegisterClassExA
+// itself, not through ours) hands WM_SETTEXT to that procedure converted back to the system's code
+// page, which turns every character it lacks into "?". The game's procedure leaves WM_SETTEXT to
+// the default one, so for such a window the text goes straight to DefWindowProcW, which stores and
+// shows it.
 BOOL WINAPI SetWindowTextCp932(HWND window, LPCSTR text) {
     std::wstring wide = text ? Widen(text, std::strlen(text)) : std::wstring();
     const wchar_t* title = text ? wide.c_str() : nullptr;
@@ -55,4 +68,41 @@ BOOL WINAPI TextOutCp932(HDC dc, int x, int y, LPCSTR text, int count) {
     if (!text || count <= 0) return TextOutW(dc, x, y, nullptr, count);
     std::wstring wide = Widen(text, size_t(count));
     return TextOutW(dc, x, y, wide.data(), int(wide.size()));
+}
+
+// The class as RegisterClassExW has it: its procedure then gets the wide forms of the messages,
+// and the names are read as code page 932.
+ATOM WINAPI RegisterClassExCp932(const WNDCLASSEXA* windowClass) {
+    if (!windowClass) return RegisterClassExW(nullptr);
+    Name className(windowClass->lpszClassName), menuName(windowClass->lpszMenuName);
+    WNDCLASSEXW wide;
+    wide.cbSize = sizeof wide;
+    wide.style = windowClass->style;
+    wide.lpfnWndProc = windowClass->lpfnWndProc;
+    wide.cbClsExtra = windowClass->cbClsExtra;
+    wide.cbWndExtra = windowClass->cbWndExtra;
+    wide.hInstance = windowClass->hInstance;
+    wide.hIcon = windowClass->hIcon;
+    wide.hCursor = windowClass->hCursor;
+    wide.hbrBackground = windowClass->hbrBackground;
+    wide.lpszMenuName = windowClass->lpszMenuName ? menuName.get : nullptr;
+    wide.lpszClassName = windowClass->lpszClassName ? className.get : nullptr;
+    wide.hIconSm = windowClass->hIconSm;
+    // A wrong size is the system's to refuse, as RegisterClassExA refuses it.
+    if (windowClass->cbSize != sizeof *windowClass) wide.cbSize = 0;
+    return RegisterClassExW(&wide);
+}
+
+HWND WINAPI CreateWindowExCp932(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                                int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    Name wideClass(className), wideName(windowName);
+    return CreateWindowExW(exStyle, className ? wideClass.get : nullptr, windowName ? wideName.get : nullptr, style,
+                           x, y, width, height, parent, menu, instance, param);
+}
+
+// The default processing of the procedure's own kind: wide for the windows of our classes, ANSI
+// for any other.
+LRESULT WINAPI DefWindowProcCp932(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsWindowUnicode(window)) return DefWindowProcW(window, message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
 }
