@@ -11,7 +11,7 @@
 # lit. web runs the WebAssembly replay under node; wine builds the replay for Windows in the
 # configured Windows build folder (its target frame_replay: the exe's own sources against real
 # GDI) and runs it under Wine in a prefix of its own under WORK_DIR, as a Japanese system or, with
-# WINE_LOCALE set (tests/lib/wine_session.sh), another one; that build is then named
+# WINE_LOCALE and WINE_FONTS set (tests/lib/wine_session.sh), another one; that build is then named
 # wine-<locale>. Either writes WORK_DIR/<build>.txt and compares it with linux.txt; on a
 # difference the first differing frame is written from both builds as
 # WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with the differing pixels in
@@ -67,7 +67,8 @@ wine)
     . "$root/tests/lib/wine_session.sh"
     trap 'wine_stop; x11_cleanup' EXIT
     x11_start || fail "no X display for Wine"
-    wine_prepare "$work/wine-prefix-$WINE_LOCALE" || fail "cannot prepare the Wine prefix in $work/wine-prefix-$WINE_LOCALE"
+    prefix=$work/wine-prefix-$WINE_LOCALE-$WINE_FONTS
+    wine_prepare "$prefix" || fail "cannot prepare the Wine prefix in $prefix"
     name=wine-$WINE_LOCALE ;;
 *) fail "unknown build '$build' (linux, web or wine)" ;;
 esac

@@ -84,6 +84,11 @@ EOF
         return 1
     fi
 
+    # A prefix once prepared with the faces mapped keeps them in its registry: a system without
+    # any Japanese font starts afresh.
+    if [ "$WINE_FONTS" = none ] && grep -qs 'Fonts\\\\Replacements' "$WINE_DIR/prefix/user.reg"; then
+        rm -rf "$WINE_DIR/prefix"
+    fi
     if [ ! -f "$WINE_DIR/prefix/system.reg" ]; then
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
             { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
