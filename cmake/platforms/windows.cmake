@@ -26,14 +26,14 @@ endfunction()
 set(NUBIRATEO_WINDOWS_FONT_DIR fonts)
 set(NUBIRATEO_WINDOWS_MINCHO "Nubirateo Mincho" nubirateo-mincho.ttf)
 set(NUBIRATEO_WINDOWS_GOTHIC "Nubirateo Gothic" nubirateo-gothic.ttf)
-list(GET NUBIRATEO_WINDOWS_MINCHO 0 mincho_family)
-list(GET NUBIRATEO_WINDOWS_MINCHO 1 mincho_file)
-list(GET NUBIRATEO_WINDOWS_GOTHIC 0 gothic_family)
-list(GET NUBIRATEO_WINDOWS_GOTHIC 1 gothic_file)
+list(GET NUBIRATEO_WINDOWS_MINCHO 0 NUBIRATEO_WINDOWS_MINCHO_FAMILY)
+list(GET NUBIRATEO_WINDOWS_MINCHO 1 NUBIRATEO_WINDOWS_MINCHO_FILE)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 0 NUBIRATEO_WINDOWS_GOTHIC_FAMILY)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 1 NUBIRATEO_WINDOWS_GOTHIC_FILE)
 set(NUBIRATEO_WINDOWS_FACE_DEFINITIONS
     "NUBIRATEO_FONT_DIR=L\"${NUBIRATEO_WINDOWS_FONT_DIR}\""
-    "NUBIRATEO_MINCHO_FAMILY=L\"${mincho_family}\"" "NUBIRATEO_MINCHO_FILE=L\"${mincho_file}\""
-    "NUBIRATEO_GOTHIC_FAMILY=L\"${gothic_family}\"" "NUBIRATEO_GOTHIC_FILE=L\"${gothic_file}\"")
+    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\"" "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
+    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\"" "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
 
 # nubirateo_windows_faces(OUT_VAR): builds the two faces, their licence and the note into
 # NUBIRATEO_WINDOWS_FONT_DIR under the build folder, as they go beside the exe, so that the
@@ -43,7 +43,7 @@ function(nubirateo_windows_faces out_var)
   find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   nubirateo_sources(text_sources ${GAME_SOURCES})
   set(dir ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR})
-  set(files ${dir}/${mincho_file} ${dir}/${gothic_file} ${dir}/IPA_Font_License_Agreement_v1.0.txt
+  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE} ${dir}/IPA_Font_License_Agreement_v1.0.txt
             ${dir}/README_fonts.txt)
   add_custom_command(
     OUTPUT ${files}
