@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# tests/windows/face_probe.sh -- which faces the Windows build draws "ＭＳ 明朝" and "ＭＳ ゴシック"
-# with, under Wine on systems with and without them
+# tests/windows/faces_and_caption.sh -- which faces the Windows build draws "ＭＳ 明朝" and
+# "ＭＳ ゴシック" with, under Wine on systems with and without them; and the title the game's
+# window gives the system when it paints the caption itself
 #
-# usage: face_probe.sh FACE_PROBE_EXE WORK_DIR
+# usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR
 #
-# FACE_PROBE_EXE is build/windows/face_probe.exe, beside the build's fonts/ as the game is in its
-# zip. Each case runs it in a Wine prefix of its own under WORK_DIR (tests/lib/wine_session.sh):
+# WINDOWS_BUILD_DIR is build/windows/: its face_probe.exe sits beside the build's fonts/ as the game
+# does in its zip. Each case runs it in a Wine prefix of its own under WORK_DIR
+# (tests/lib/wine_session.sh):
 # - a Japanese system with the faces (mapped): it keeps the system's own, and loads no copy;
 # - English and Chinese systems without any Japanese font: it draws with its own copies;
 # - the English one with the exe alone, its fonts/ gone: it asks the system as before, and runs.
+# Then the game itself runs on the English system and on a Russian one (1251), and caption_probe.exe
+# asks its window for its title by message, as Wine's virtual desktop does to paint the caption:
+# it must be ヌビラテオ (an ANSI window procedure answered "?????").
 # Exits 77 (skipped) when Wine or Xvfb is missing.
 set -uo pipefail
-exe=${1:?usage: face_probe.sh FACE_PROBE_EXE WORK_DIR} work=${2:?}
+build=${1:?usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR} work=${2:?}
+exe=$build/face_probe.exe
 here=$(cd "$(dirname "$0")" && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v wine >/dev/null || skip "wine is not installed"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-[ -f "$exe" ] || fail "no face probe at $exe (the test windows_build makes it)"
+for file in "$exe" "$build/caption_probe.exe" "$build/nubirateo.exe"; do
+    [ -f "$file" ] || fail "no $file (the test windows_build makes it)"
+done
 [ -d "$(dirname "$exe")/fonts" ] || fail "no fonts/ beside $exe"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
 rm -rf "$work/alone" && mkdir -p "$work/alone" && cp "$exe" "$work/alone/" || fail "cannot copy $exe"
@@ -57,4 +65,23 @@ for locale in en_US.UTF-8 zh_CN.UTF-8; do
     check "$locale" none "$exe" "ＭＳ 明朝${tab}Nubirateo Mincho${tab}yes" "ＭＳ ゴシック${tab}Nubirateo Gothic${tab}yes"
 done
 check en_US.UTF-8 none "$work/alone/$(basename "$exe")" "ＭＳ 明朝${tab}*${tab}no" "ＭＳ ゴシック${tab}*${tab}no"
+# caption LOCALE FONTS: the game's title, asked for by message, must be its name.
+caption() {
+    local got
+    WINE_LOCALE=$1 WINE_FONTS=$2
+    wine_prepare "$work/prefix-$1-$2" || fail "cannot prepare the Wine prefix for $1, $2"
+    (cd "$work" && exec "${WINE_ENV[@]}" wine "$build/nubirateo.exe" >"$work/game-$1.log" 2>&1) &
+    local game=$!
+    got=$(timeout -k 5 60 "${WINE_ENV[@]}" wine "$build/caption_probe.exe" 30 2>"$work/caption-$1.log" | tr -d '\r')
+    if [ "$got" = "ヌビラテオ" ]; then
+        echo "PASS: $1: the window answers WM_GETTEXT with $got"
+    else
+        echo "FAIL: $1: the window answers WM_GETTEXT with '$got', not ヌビラテオ (see $work/caption-$1.log)" >&2
+        failures=$((failures + 1))
+    fi
+    wine_stop
+    wait "$game"
+}
+caption en_US.UTF-8 none
+caption ru_RU.UTF-8 none
 exit $((failures > 0))
