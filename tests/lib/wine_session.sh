@@ -18,6 +18,7 @@
 #   in IPA Gothic). The IPA faces are handed to Wine through a fontconfig of its own holding
 #   copies whose cell equals their em, as the MS faces' does, so Wine sizes them as Windows sizes
 #   the faces they stand in for.
+# - gothic: a Japanese system without Mincho: only "ＭＳ ゴシック" replaced, only IPA Gothic seen.
 # - none: a system without any Japanese font, as most players' Windows is: no replacement, and
 #   a fontconfig of its own that sees only DejaVu. What the program draws in Japanese it must
 #   bring itself.
@@ -61,14 +62,14 @@ wine_prepare() {
 
     local family file fonts_dir=$WINE_DIR/fonts
     case $WINE_FONTS in
-    mapped)
-        for family in IPAMincho IPAGothic; do
+    mapped | gothic)
+        for family in $(wine_mapped_families); do
             file=$(wine_find_font "$family")
             [ -n "$file" ] || { wine_log "font $family is not installed"; return 1; }
             python3 "$here/../windows/font_without_leading.py" "$file" "$WINE_DIR/fonts/$family.ttf" || return 1
         done ;;
     none) fonts_dir=/usr/share/fonts/truetype/dejavu ;;
-    *) wine_log "WINE_FONTS must be mapped or none, not '$WINE_FONTS'"; return 1 ;;
+    *) wine_log "WINE_FONTS must be mapped, gothic or none, not '$WINE_FONTS'"; return 1 ;;
     esac
     cat >"$WINE_DIR/fonts.conf" <<EOF
 <?xml version="1.0"?>
@@ -84,16 +85,16 @@ EOF
         return 1
     fi
 
-    # A prefix once prepared with the faces mapped keeps them in its registry: a system without
-    # any Japanese font starts afresh.
-    if [ "$WINE_FONTS" = none ] && grep -qs 'Fonts\\\\Replacements' "$WINE_DIR/prefix/user.reg"; then
+    # A prefix once prepared with the faces mapped keeps them in its registry: a system with
+    # fewer starts afresh.
+    if [ "$WINE_FONTS" != mapped ] && grep -qs 'Fonts\\\\Replacements' "$WINE_DIR/prefix/user.reg"; then
         rm -rf "$WINE_DIR/prefix"
     fi
     if [ ! -f "$WINE_DIR/prefix/system.reg" ]; then
         "${WINE_ENV[@]}" wineboot -i >"$WINE_DIR/wineboot.log" 2>&1 ||
             { wine_log "wineboot failed"; tail -20 "$WINE_DIR/wineboot.log" >&2; return 1; }
     fi
-    if [ "$WINE_FONTS" = mapped ]; then wine_map_faces || return 1; fi
+    if [ "$WINE_FONTS" != none ]; then wine_map_faces || return 1; fi
     # The system code page the prefix took from the locale: a run meant for an English system
     # must not pass on a Japanese one. The registry reaches the files when the server ends.
     "${WINE_ENV[@]}" wineserver -w
@@ -104,21 +105,35 @@ EOF
     echo "$stamp" >"$WINE_DIR/prepared"
 }
 
-# wine_map_faces: the registry's replacements of the two MS faces by the IPA copies.
+# wine_mapped_families: the IPA faces WINE_FONTS maps the MS names to.
+wine_mapped_families() {
+    case $WINE_FONTS in
+    mapped) echo IPAMincho IPAGothic ;;
+    gothic) echo IPAGothic ;;
+    esac
+}
+
+# wine_map_faces: the registry's replacements of the MS faces by the IPA copies.
 wine_map_faces() {
+    local lines=() family
+    for family in $(wine_mapped_families); do
+        case $family in
+        IPAMincho) lines+=('"ＭＳ 明朝"="IPAMincho"') ;;
+        IPAGothic) lines+=('"ＭＳ ゴシック"="IPAGothic"') ;;
+        esac
+    done
     # Imported from a UTF-16 file: Wine reads command-line arguments in the locale's character
     # set, and in the C locale the Japanese value names would not survive the command line.
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-        '"ＭＳ 明朝"="IPAMincho"' '"ＭＳ ゴシック"="IPAGothic"' |
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' "${lines[@]}" |
         python3 -c 'import sys; sys.stdout.buffer.write("\ufeff".encode("utf-16-le") + sys.stdin.buffer.read().decode("utf-8").encode("utf-16-le"))' \
             >"$WINE_DIR/fonts.reg" &&
         "${WINE_ENV[@]}" wine reg import 'Z:'"${WINE_DIR//\//\\}"'\fonts.reg' >/dev/null 2>&1 ||
         { wine_log "could not set the font replacements"; return 1; }
     # The registry reaches the files only when the server ends; the game must find it there.
     "${WINE_ENV[@]}" wineserver -w
-    grep -q 'x660e\\x671d"="IPAMincho"' "$WINE_DIR/prefix/user.reg" ||
-        { wine_log "the replacement for MS Mincho is not in the registry"; return 1; }
+    grep -q 'x30c3\\x30af"="IPAGothic"' "$WINE_DIR/prefix/user.reg" ||
+        { wine_log "the replacement for MS Gothic is not in the registry"; return 1; }
 }
 
 # wine_make_locale: compiles WINE_LOCALE into WINE_DIR/locale (C is built in).

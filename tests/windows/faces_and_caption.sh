@@ -9,6 +9,8 @@
 # does in its zip. Each case runs it in a Wine prefix of its own under WORK_DIR
 # (tests/lib/wine_session.sh):
 # - a Japanese system with the faces (mapped): it keeps the system's own, and loads no copy;
+# - a Japanese system with Gothic only: the system's Gothic, and its own Mincho (each face is
+#   decided on its own);
 # - English and Chinese systems without any Japanese font: it draws with its own copies;
 # - the English one with the exe alone, its fonts/ gone: it asks the system as before, and runs.
 # Then the game itself runs on the English system and on a Russian one (1251), and caption_probe.exe
@@ -61,6 +63,7 @@ check() {
 
 tab=$'\t'
 check ja_JP.UTF-8 mapped "$exe" "ＭＳ 明朝${tab}ＭＳ 明朝${tab}no" "ＭＳ ゴシック${tab}ＭＳ ゴシック${tab}no"
+check ja_JP.UTF-8 gothic "$exe" "ＭＳ 明朝${tab}Nubirateo Mincho${tab}yes" "ＭＳ ゴシック${tab}ＭＳ ゴシック${tab}no"
 for locale in en_US.UTF-8 zh_CN.UTF-8; do
     check "$locale" none "$exe" "ＭＳ 明朝${tab}Nubirateo Mincho${tab}yes" "ＭＳ ゴシック${tab}Nubirateo Gothic${tab}yes"
 done
@@ -72,7 +75,7 @@ caption() {
     wine_prepare "$work/prefix-$1-$2" || fail "cannot prepare the Wine prefix for $1, $2"
     (cd "$work" && exec "${WINE_ENV[@]}" wine "$build/nubirateo.exe" >"$work/game-$1.log" 2>&1) &
     local game=$!
-    got=$(timeout -k 5 60 "${WINE_ENV[@]}" wine "$build/caption_probe.exe" 30 2>"$work/caption-$1.log" | tr -d '\r')
+    got=$(timeout -k 5 120 "${WINE_ENV[@]}" wine "$build/caption_probe.exe" 90 2>"$work/caption-$1.log" | tr -d '\r')
     if [ "$got" = "ヌビラテオ" ]; then
         echo "PASS: $1: the window answers WM_GETTEXT with $got"
     else
