@@ -1,10 +1,12 @@
 # cmake/platforms/windows.cmake -- what every Windows program of the project is built with, and the exe's
-# resources: file icon, version information, application manifest; and the players' readme.
+# resources: file icon, version information, application manifest; the players' readme; and the
+# faces the zip carries.
 #
 # Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
 
-# nubirateo_windows_program(TARGET): the three text calls read code page 932 whatever the
-# system's code page (the forced header binds them to PLATFORM_WINDOWS_SOURCES), the system's
+# nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
+# whatever the system's code page, and the MS faces come from fonts\ beside the exe where the
+# system lacks them (the forced header binds the calls to PLATFORM_WINDOWS_SOURCES), the system's
 # USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
 # that the exe needs no MinGW DLL beside it.
 function(nubirateo_windows_program target)
@@ -32,8 +34,10 @@ list(GET NUBIRATEO_WINDOWS_GOTHIC 0 NUBIRATEO_WINDOWS_GOTHIC_FAMILY)
 list(GET NUBIRATEO_WINDOWS_GOTHIC 1 NUBIRATEO_WINDOWS_GOTHIC_FILE)
 set(NUBIRATEO_WINDOWS_FACE_DEFINITIONS
     "NUBIRATEO_FONT_DIR=L\"${NUBIRATEO_WINDOWS_FONT_DIR}\""
-    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\"" "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
-    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\"" "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
+    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\""
+    "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
+    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\""
+    "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
 
 # nubirateo_windows_faces(OUT_VAR): builds the two faces, their licence and the note into
 # NUBIRATEO_WINDOWS_FONT_DIR under the build folder, as they go beside the exe, so that the
@@ -43,8 +47,8 @@ function(nubirateo_windows_faces out_var)
   find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   nubirateo_sources(text_sources ${GAME_SOURCES})
   set(dir ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR})
-  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE} ${dir}/IPA_Font_License_Agreement_v1.0.txt
-            ${dir}/README_fonts.txt)
+  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE}
+            ${dir}/IPA_Font_License_Agreement_v1.0.txt ${dir}/README_fonts.txt)
   add_custom_command(
     OUTPUT ${files}
     COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py --windows
