@@ -7,9 +7,10 @@
 // "ＭＳ 明朝" and "ＭＳ ゴシック" it creates the font as the canvas does, selects it into a memory
 // DC and prints one line, in UTF-8:
 //
-//     <face asked for> <TAB> <face selected (GetTextFaceW)> <TAB> <copy loaded: yes or no>
+//     <face asked for> <TAB> <face selected (GetTextFaceW), or "copy"> <TAB> <copy loaded: yes or no>
 //
-// "copy loaded" says whether the build's face standing in for it is known to this process.
+// "copy" is the build's own face standing in for it; "copy loaded" says whether this process
+// knows that face.
 #include <cstdio>
 #include <string>
 
@@ -63,8 +64,8 @@ int main() {
         GetTextFaceW(dc, LF_FACESIZE, face);
         wchar_t asked[LF_FACESIZE] = L"";
         int askedLength = MultiByteToWideChar(932, 0, c.asked, -1, asked, LF_FACESIZE) - 1;
-        std::printf("%s\t%s\t%s\n", Utf8(asked, askedLength).c_str(), Utf8(face, lstrlenW(face)).c_str(),
-                    Known(dc, c.copy) ? "yes" : "no");
+        std::string selected = lstrcmpW(face, c.copy) == 0 ? "copy" : Utf8(face, lstrlenW(face));
+        std::printf("%s\t%s\t%s\n", Utf8(asked, askedLength).c_str(), selected.c_str(), Known(dc, c.copy) ? "yes" : "no");
         SelectObject(dc, old);
         DeleteObject(font);
     }

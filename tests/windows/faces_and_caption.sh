@@ -63,9 +63,9 @@ check() {
 
 tab=$'\t'
 check ja_JP.UTF-8 mapped "$exe" "ＭＳ 明朝${tab}ＭＳ 明朝${tab}no" "ＭＳ ゴシック${tab}ＭＳ ゴシック${tab}no"
-check ja_JP.UTF-8 gothic "$exe" "ＭＳ 明朝${tab}Nubirateo Mincho${tab}yes" "ＭＳ ゴシック${tab}ＭＳ ゴシック${tab}no"
+check ja_JP.UTF-8 gothic "$exe" "ＭＳ 明朝${tab}copy${tab}yes" "ＭＳ ゴシック${tab}ＭＳ ゴシック${tab}no"
 for locale in en_US.UTF-8 zh_CN.UTF-8; do
-    check "$locale" none "$exe" "ＭＳ 明朝${tab}Nubirateo Mincho${tab}yes" "ＭＳ ゴシック${tab}Nubirateo Gothic${tab}yes"
+    check "$locale" none "$exe" "ＭＳ 明朝${tab}copy${tab}yes" "ＭＳ ゴシック${tab}copy${tab}yes"
 done
 check en_US.UTF-8 none "$work/alone/$(basename "$exe")" "ＭＳ 明朝${tab}*${tab}no" "ＭＳ ゴシック${tab}*${tab}no"
 # caption LOCALE FONTS: the game's title, asked for by message, must be its name.

@@ -29,7 +29,8 @@ std::wstring Widen(const char* bytes, size_t count) {
     return std::wstring(points.begin(), points.end());
 }
 
-// A name that may be an atom or a resource number (MAKEINTATOM, MAKEINTRESOURCE) rather than text.
+// A name that may be an atom or a resource number (MAKEINTATOM, MAKEINTRESOURCE) rather than text,
+// or none: handed on as it is.
 struct Name {
     std::wstring text;
     const wchar_t* get;
@@ -85,8 +86,8 @@ ATOM WINAPI RegisterClassExCp932(const WNDCLASSEXA* windowClass) {
     wide.hIcon = windowClass->hIcon;
     wide.hCursor = windowClass->hCursor;
     wide.hbrBackground = windowClass->hbrBackground;
-    wide.lpszMenuName = windowClass->lpszMenuName ? menuName.get : nullptr;
-    wide.lpszClassName = windowClass->lpszClassName ? className.get : nullptr;
+    wide.lpszMenuName = menuName.get;
+    wide.lpszClassName = className.get;
     wide.hIconSm = windowClass->hIconSm;
     // A wrong size is the system's to refuse, as RegisterClassExA refuses it.
     if (windowClass->cbSize != sizeof *windowClass) wide.cbSize = 0;
@@ -96,8 +97,8 @@ ATOM WINAPI RegisterClassExCp932(const WNDCLASSEXA* windowClass) {
 HWND WINAPI CreateWindowExCp932(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                                 int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     Name wideClass(className), wideName(windowName);
-    return CreateWindowExW(exStyle, className ? wideClass.get : nullptr, windowName ? wideName.get : nullptr, style,
-                           x, y, width, height, parent, menu, instance, param);
+    return CreateWindowExW(exStyle, wideClass.get, wideName.get, style, x, y, width, height, parent, menu, instance,
+                           param);
 }
 
 // The default processing of the procedure's own kind: wide for the windows of our classes, ANSI
