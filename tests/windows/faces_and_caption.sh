@@ -3,11 +3,12 @@
 # "ＭＳ ゴシック" with, under Wine on systems with and without them; and the title the game's
 # window gives the system when it paints the caption itself
 #
-# usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR
+# usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR PREFIXES_DIR
 #
 # WINDOWS_BUILD_DIR is build/windows/: its face_probe.exe sits beside the build's fonts/ as the game
-# does in its zip. Each case runs it in a Wine prefix of its own under WORK_DIR
-# (tests/lib/wine_session.sh):
+# does in its zip. Each case runs it in the Wine prefix of its system (tests/lib/wine_session.sh),
+# PREFIXES_DIR/wine-<locale without .UTF-8>-<WINE_FONTS>, as the playthroughs name theirs, so that
+# a system is prepared once for all of them:
 # - a Japanese system with the faces (mapped): it keeps the system's own, and loads no copy;
 # - a Japanese system with Gothic only: the system's Gothic, and its own Mincho (each face is
 #   decided on its own);
@@ -18,7 +19,7 @@
 # it must be ヌビラテオ (an ANSI window procedure answered "?????").
 # Exits 77 (skipped) when Wine or Xvfb is missing.
 set -uo pipefail
-build=${1:?usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR} work=${2:?}
+build=${1:?usage: faces_and_caption.sh WINDOWS_BUILD_DIR WORK_DIR PREFIXES_DIR} work=${2:?} prefixes=${3:?}
 exe=$build/face_probe.exe
 here=$(cd "$(dirname "$0")" && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
@@ -30,7 +31,8 @@ for file in "$exe" "$build/caption_probe.exe" "$build/nubirateo.exe"; do
     [ -f "$file" ] || fail "no $file (the test windows_build makes it)"
 done
 [ -d "$(dirname "$exe")/fonts" ] || fail "no fonts/ beside $exe"
-mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
+mkdir -p "$work" "$prefixes" && work=$(cd "$work" && pwd) && prefixes=$(cd "$prefixes" && pwd) ||
+    fail "cannot make $work or $prefixes"
 rm -rf "$work/alone" && mkdir -p "$work/alone" && cp "$exe" "$work/alone/" || fail "cannot copy $exe"
 
 . "$here/../lib/x11_session.sh"
@@ -45,7 +47,7 @@ check() {
     local locale=$1 fonts=$2 probe=$3 got want
     shift 3
     WINE_LOCALE=$locale WINE_FONTS=$fonts
-    wine_prepare "$work/prefix-$locale-$fonts" || fail "cannot prepare the Wine prefix for $locale, $fonts"
+    wine_prepare "$prefixes/wine-${locale%%.*}-$fonts" || fail "cannot prepare the Wine prefix for $locale, $fonts"
     got=$(timeout -k 5 60 "${WINE_ENV[@]}" wine "$probe" 2>"$work/$locale-$fonts.log" | tr -d '\r')
     want=$(printf '%s\n' "$@")
     # shellcheck disable=SC2053 # a pattern on purpose
@@ -72,7 +74,7 @@ check en_US.UTF-8 none "$work/alone/$(basename "$exe")" "ＭＳ 明朝${tab}*${t
 caption() {
     local got
     WINE_LOCALE=$1 WINE_FONTS=$2
-    wine_prepare "$work/prefix-$1-$2" || fail "cannot prepare the Wine prefix for $1, $2"
+    wine_prepare "$prefixes/wine-${1%%.*}-$2" || fail "cannot prepare the Wine prefix for $1, $2"
     (cd "$work" && exec "${WINE_ENV[@]}" wine "$build/nubirateo.exe" >"$work/game-$1.log" 2>&1) &
     local game=$!
     got=$(timeout -k 5 120 "${WINE_ENV[@]}" wine "$build/caption_probe.exe" 90 2>"$work/caption-$1.log" | tr -d '\r')
