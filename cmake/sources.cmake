@@ -60,9 +60,12 @@ set(PLATFORM_WEB_SOURCES
 set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
 set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; only the three text calls are ours, so that they
-# read the program's bytes as code page 932 on a system of any code page. Every Windows program
-# of the project links this list, with the options of port_program (cmake/platforms/windows.cmake).
-set(PLATFORM_WINDOWS_SOURCES platform/ports/windows/cp932_calls.cpp)
+# read the program's bytes as code page 932 on a system of any code page, and draw the MS faces
+# with the build's own copies where the system lacks them. Every Windows program of the project
+# links this list, with the options of port_program (cmake/platforms/windows.cmake).
+set(PLATFORM_WINDOWS_SOURCES
+  platform/ports/windows/cp932_calls.cpp platform/ports/windows/cp932_calls.h
+  platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h)
 set(PLATFORM_WINDOWS_FORCED_HEADER platform/ports/windows/cp932_calls.h)
 # The system is the Windows build's window backend: no sources of ours.
 set(BACKEND_SYSTEM_SOURCES "")
@@ -80,10 +83,12 @@ set(TEST_PICTURES_SOURCES tests/lib/png_image.cpp)
 set(TEST_PICTURES_HEADERS tests/lib/png_image.h)
 set(COMPARE_PICTURES_SOURCES tests/lib/compare_pictures.cpp game/stage_table.cpp)
 # The programs that several builds make from the game's own sources, to compare builds with:
-# the frame replay (tests/frames), the drawing probes (tests/windows), the texts probe (tests/web)
+# the frame replay (tests/frames), the probes (tests/windows), the texts probe (tests/web)
 # and the frame benchmark (bench/).
 set(FRAME_REPLAY_SOURCES tests/frames/frame_replay.cpp ${TEST_LIB_SOURCES})
-set(PROBE_SOURCES tests/windows/text_probe.cpp tests/windows/gdi_probe.cpp tests/windows/bmp_probe.cpp)
+set(PROBE_SOURCES
+  tests/windows/text_probe.cpp tests/windows/gdi_probe.cpp tests/windows/bmp_probe.cpp tests/windows/face_probe.cpp
+  tests/windows/caption_probe.cpp tests/windows/cp932_probe.cpp)
 set(PROBE_HEADERS tests/windows/probe_ppm.h)
 set(TEXTS_PROBE_SOURCES tests/web/texts_probe.cpp)
 set(FRAME_BENCH_SOURCES bench/web_frames.cpp ${TEST_LIB_SOURCES})

@@ -8,6 +8,8 @@
 
 #include "platform/win32.h"
 
+#include <string>
+
 // ---- clock (platform/system/timer.cpp) -----------------------------------------------------
 // Replaces the clock behind timeGetTime; null puts the monotonic system clock back.
 void PlatformSetClock(DWORD (*clock)());
@@ -26,6 +28,8 @@ void PlatformSetGlyphCacheEnabled(bool enabled);
 // True: every font look-up from now on finds no font file, as on a system without fonts;
 // false: look fonts up again normally. Fonts already made are looked up again when next drawn.
 void PlatformSetFontsUnavailable(bool unavailable);
+// The face name a font holds, as CreateFontA kept it (code page 932 bytes); empty for no font.
+std::string PlatformFontFaceName(HFONT font);
 
 // ---- messages (platform/user/messages.cpp) ------------------------------------------------
 // The next GetMessage returns -1 (an error), whatever is queued; the message stays queued.

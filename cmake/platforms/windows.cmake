@@ -1,21 +1,63 @@
 # cmake/platforms/windows.cmake -- what every Windows program of the project is built with, and the exe's
-# resources: file icon, version information, application manifest; and the players' readme.
+# resources: file icon, version information, application manifest; the players' readme; and the
+# faces the zip carries.
 #
 # Included by the top CMakeLists.txt under the MinGW-w64 toolchain; defines the port functions of
 # cmake/program.cmake at its end.
 
-# nubirateo_windows_program(TARGET): the three text calls read code page 932 whatever the
-# system's code page (the forced header binds them to PLATFORM_WINDOWS_SOURCES), the system's
+# nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
+# whatever the system's code page, and the MS faces come from fonts\ beside the exe where the
+# system lacks them (the forced header binds the calls to PLATFORM_WINDOWS_SOURCES), the system's
 # USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
 # that the exe needs no MinGW DLL beside it.
 function(nubirateo_windows_program target)
   nubirateo_sources(sources ${PLATFORM_WINDOWS_SOURCES})
   target_sources(${target} PRIVATE ${sources})
+  target_compile_definitions(${target} PRIVATE ${NUBIRATEO_WINDOWS_FACE_DEFINITIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/${PLATFORM_WINDOWS_FORCED_HEADER}>")
   target_link_libraries(${target} PRIVATE user32 gdi32 winmm)
   target_link_options(${target} PRIVATE -static)
+endfunction()
+
+# The faces the build carries for a system without "ＭＳ 明朝" and "ＭＳ ゴシック": IPA Mincho and
+# IPA Gothic cut to the game's characters, their cell made their em as the MS faces' is, and
+# renamed, as the IPA licence asks of a changed face (scripts/subset-fonts.py --windows). They go
+# in a folder beside the exe with their licence and a note on what changed; the exe loads them
+# for its own process alone (platform/ports/windows/private_faces.cpp). Family and file names:
+set(NUBIRATEO_WINDOWS_FONT_DIR fonts)
+set(NUBIRATEO_WINDOWS_MINCHO "Nubirateo Mincho" nubirateo-mincho.ttf)
+set(NUBIRATEO_WINDOWS_GOTHIC "Nubirateo Gothic" nubirateo-gothic.ttf)
+list(GET NUBIRATEO_WINDOWS_MINCHO 0 NUBIRATEO_WINDOWS_MINCHO_FAMILY)
+list(GET NUBIRATEO_WINDOWS_MINCHO 1 NUBIRATEO_WINDOWS_MINCHO_FILE)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 0 NUBIRATEO_WINDOWS_GOTHIC_FAMILY)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 1 NUBIRATEO_WINDOWS_GOTHIC_FILE)
+set(NUBIRATEO_WINDOWS_FACE_DEFINITIONS
+    "NUBIRATEO_FONT_DIR=L\"${NUBIRATEO_WINDOWS_FONT_DIR}\""
+    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\""
+    "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
+    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\""
+    "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
+
+# nubirateo_windows_faces(OUT_VAR): builds the two faces, their licence and the note into
+# NUBIRATEO_WINDOWS_FONT_DIR under the build folder, as they go beside the exe, so that the
+# programs built there find them as the unpacked zip's exe does (target windows_faces). Sets
+# OUT_VAR to the files, for the install rules.
+function(nubirateo_windows_faces out_var)
+  find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  nubirateo_sources(text_sources ${GAME_SOURCES})
+  set(dir ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR})
+  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE}
+            ${dir}/IPA_Font_License_Agreement_v1.0.txt ${dir}/README_fonts.txt)
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py --windows
+            --mincho ${NUBIRATEO_WINDOWS_MINCHO} --gothic ${NUBIRATEO_WINDOWS_GOTHIC} ${dir} ${text_sources}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${text_sources}
+    COMMENT "The Windows build's own faces, cut to the game's characters" VERBATIM)
+  add_custom_target(windows_faces ALL DEPENDS ${files})
+  set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
 # The name players see in Explorer (version information) and in the readme.
@@ -79,8 +121,8 @@ endfunction()
 
 # ---- the port functions (cmake/program.cmake) -------------------------------------------------
 # The program alone, on the system's USER, GDI and multimedia libraries: shell, canvas and game
-# take <windows.h> through platform/win32.h; of platform/ only the code page 932 text calls are
-# built, and no tests or benchmarks. The system is the window backend.
+# take <windows.h> through platform/win32.h; of platform/ only the code page 932 calls and the
+# faces are built, and no tests or benchmarks. The system is the window backend.
 enable_language(RC)
 set(NUBIRATEO_BACKEND system)
 
@@ -99,12 +141,14 @@ function(port_program target backend)
 endfunction()
 
 # cpack -G ZIP packs nubirateo-<version>-win64.zip: one folder, the exe beside its pictures and
-# the players' readme.
+# the players' readme, and the build's own faces with their licence in fonts/.
 macro(port_install target)
   nubirateo_windows_readme(WINDOWS_README)
+  nubirateo_windows_faces(WINDOWS_FACES)
   install(TARGETS ${target} RUNTIME DESTINATION .)
   install(FILES ${NUBIRATEO_PICTURES} DESTINATION .)
   install(FILES ${WINDOWS_README} RENAME ${NUBIRATEO_README_NAME} DESTINATION .)
+  install(FILES ${WINDOWS_FACES} DESTINATION ${NUBIRATEO_WINDOWS_FONT_DIR})
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -113,9 +157,11 @@ macro(port_install target)
 endmacro()
 
 macro(port_test_programs)
-  # The drawing probes of tests/windows, built as the game is: probe_crosscheck.sh runs them
-  # under Wine against the same sources on our layer. Not packed.
-  foreach(probe text_probe gdi_probe)
+  # The probes of tests/windows, built as the game is: probe_crosscheck.sh runs the two drawing
+  # ones under Wine against the same sources on our layer; faces_and_caption.sh asks face_probe
+  # which faces it draws with, and caption_probe for the game window's title as the system asks;
+  # cp932_probe reads every byte pair through the system alone (cp932_table.sh). Not packed.
+  foreach(probe text_probe gdi_probe face_probe caption_probe cp932_probe)
     add_executable(${probe} tests/windows/${probe}.cpp)
     nubirateo_windows_program(${probe})
   endforeach()
@@ -127,4 +173,9 @@ macro(port_test_programs)
   add_executable(frame_replay EXCLUDE_FROM_ALL ${replay_sources})
   nubirateo_windows_program(frame_replay)
   set_target_properties(frame_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # It finds the build's faces beside it, as the game does.
+  add_dependencies(frame_replay windows_faces)
+  add_custom_command(TARGET frame_replay POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR}
+                             ${CMAKE_BINARY_DIR}/tests/${NUBIRATEO_WINDOWS_FONT_DIR} VERBATIM)
 endmacro()
