@@ -147,7 +147,7 @@ add_custom_command(
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
 # The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.
-set(WEB_PAGE_SOURCES web/index.html web/page.js web/sw.js web/manifest.webmanifest)
+set(WEB_PAGE_SOURCES web/index.html web/watch.js web/page.js web/sw.js web/manifest.webmanifest)
 nubirateo_sources(WEB_PAGE_FILES ${WEB_PAGE_SOURCES})
 set(WEB_ICONS)
 foreach(size ${NUBIRATEO_ICON_SIZES})
