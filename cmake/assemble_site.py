@@ -8,7 +8,7 @@ from STAGE_DIR, and index.html, watch.js, page.js, sw.js and manifest.webmanifes
 The program, data and script files get their content's hash in their names, so that a browser
 can never meet one build's script with another's program; page.js learns those names with each
 file's SHA-256 and size (it checks what it loads), index.html names watch.js and page.js with
-their SHA-256 (integrity) and preloads the program and the pack, the offline worker sw.js gets
+their SHA-256 (integrity), the offline worker sw.js gets
 the list of files, the digests it checks before it caches and a version made of them, the
 manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve
 them, where that copy is smaller.
@@ -109,9 +109,6 @@ def main():
     for name in ("watch.js", "page.js"):
         index = substitute(index, f'<script src="{name}"',
                            f'<script src="{names[name]}" integrity="sha256-{integrity(files[names[name]])}"', "index.html")
-    for name in ("nubirateo.wasm", "nubirateo.data"):
-        index = substitute(index, f'<link rel="preload" href="{name}"', f'<link rel="preload" href="{names[name]}"',
-                           "index.html")
     files["index.html"] = index.encode("utf-8")
 
     manifest = json.loads((web / "manifest.webmanifest").read_text(encoding="utf-8"))

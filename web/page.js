@@ -343,26 +343,29 @@
   }
   watch.onScriptError = function () {};   // handled where each script is added
 
-  // ---- start: everything asked for at once -------------------------------------------------
-  // The program (its .wasm) and the pack are asked for by index.html's preloads already. The
-  // .wasm is compiled as soon as it is in, while the pack may still be coming; the pack's loader
-  // runs once the pack is checked, and the program is instantiated once both are ready.
-  var wasm = fetchGood('nubirateo.wasm').then(function (bytes) {
+  // ---- start: everything asked for at once, once the loading line is on the screen ----------
+  // The .wasm is compiled as soon as it is in, while the pack may still be coming; the pack's
+  // loader runs once the pack is checked, and the program is instantiated once both are ready.
+  var wasm = null, packRegistered = null, pack = null;
+  function start() {
+    if (wasm) return;
+    wasm = fetchGood('nubirateo.wasm').then(function (bytes) {
     return WebAssembly.compile(bytes);
   });
-  wasm.catch(function (why) {
-    if (watch.failed) return;
-    console.error(String(why));
-    // Checked against its hash, so the file is as built: this browser cannot run it.
-    fail('このブラウザーではゲームのプログラムを動かせません。ブラウザーを最新版にしてください。');
-  });
-  var pack = null;
-  var packRegistered = new Promise(function (resolve) {
-    fetchGood('nubirateo.data').then(function (bytes) {
-      pack = bytes;
-      loadScript('nubirateo-data.js', resolve);
-    }, function () {});
-  });
+    wasm.catch(function (why) {
+      if (watch.failed) return;
+      console.error(String(why));
+      // Checked against its hash, so the file is as built: this browser cannot run it.
+      fail('このブラウザーではゲームのプログラムを動かせません。ブラウザーを最新版にしてください。');
+    });
+    packRegistered = new Promise(function (resolve) {
+      fetchGood('nubirateo.data').then(function (bytes) {
+        pack = bytes;
+        loadScript('nubirateo-data.js', resolve);
+      }, function () {});
+    });
+    loadScript('nubirateo.js');
+  }
 
   window.Module = {
     canvas: canvas,
@@ -425,5 +428,13 @@
     printErr: function (text) { console.error(text); },
     print: function (text) { console.log(text); }
   };
-  loadScript('nubirateo.js');
+  // Downloads begun before the first paint hold that paint back on a slow phone (the page's
+  // largest paint counts them all), so the files are asked for right after it: the frame
+  // after the first, or at once in a tab nobody looks at (which paints nothing).
+  if (document.visibilityState === 'hidden') {
+    start();
+  } else {
+    requestAnimationFrame(function () { setTimeout(start, 0); });
+    setTimeout(start, 200);
+  }
 })();
