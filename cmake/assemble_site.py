@@ -7,8 +7,8 @@ Takes the program (nubirateo.js, nubirateo.wasm) and the pack (nubirateo.data, n
 from STAGE_DIR, and index.html, watch.js, page.js, sw.js and manifest.webmanifest from WEB_DIR.
 The program, data and script files get their content's hash in their names, so that a browser
 can never meet one build's script with another's program; page.js learns those names with each
-file's SHA-256 and size (it checks what it loads), index.html names watch.js and page.js with
-their SHA-256 (integrity), the offline worker sw.js gets
+file's SHA-256 and size (it checks what it loads), index.html names page.js with its SHA-256
+(integrity), the offline worker sw.js gets
 the list of files, the digests it checks before it caches and a version made of them, the
 manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve
 them, where that copy is smaller.
@@ -101,15 +101,17 @@ def main():
     checked = {name: [names[name], integrity(files[names[name]]), len(files[names[name]])] for name in names}
     page = (web / "page.js").read_text(encoding="utf-8")
     page = substitute(page, "var FILES = {};", "var FILES = " + json.dumps(checked, sort_keys=True) + ";", "page.js")
-    for name, data in (("page.js", page.encode("utf-8")), ("watch.js", (web / "watch.js").read_bytes())):
-        names[name] = hashed_name(name, data)
-        files[names[name]] = data
+    page_bytes = page.encode("utf-8")
+    names["page.js"] = hashed_name("page.js", page_bytes)
+    files[names["page.js"]] = page_bytes
 
     index = (web / "index.html").read_text(encoding="utf-8")
-    for name in ("watch.js", "page.js"):
-        index = substitute(index, f'<script src="{name}"',
-                           f'<script src="{names[name]}" integrity="sha256-{integrity(files[names[name]])}"', "index.html")
+    index = substitute(index, '<script src="page.js"',
+                       f'<script src="{names["page.js"]}" integrity="sha256-{integrity(page_bytes)}"', "index.html")
     files["index.html"] = index.encode("utf-8")
+    # The watch keeps its name, as the page does, and is asked for afresh with it: it must run
+    # where nothing else can, a page opened as a file included (which no integrity check passes).
+    files["watch.js"] = (web / "watch.js").read_bytes()
 
     manifest = json.loads((web / "manifest.webmanifest").read_text(encoding="utf-8"))
     manifest["icons"] = [icon_entry(p) for p in icons]

@@ -234,7 +234,7 @@
     if (why.kind === 'memory') return MEMORY;
     return 'ファイル ' + name + ' を読み込めませんでした。通信を確かめてから、再読み込みしてください。';
   }
-  function failWith(name, why) { fail(failure(name, why), why.kind === 'memory' ? 'memory' : 'reload'); }
+  function failWith(name, why) { fail(failure(name, why), 'reload'); }
 
   // The runtime gives up (an uncaught error from the program, memory that cannot grow): the
   // English details go to the console only.
@@ -242,7 +242,7 @@
     if (e.target && e.target !== window) return;   // a script element: the watch's, or onScriptError
     if (/^ResizeObserver/.test(String(e.message))) return;   // a layout notice, not a failure
     console.error(e.message);
-    if (isMemory(e.error || e.message)) fail(MEMORY, 'memory');
+    if (isMemory(e.error || e.message)) fail(MEMORY, 'reload');
     else fail('ゲームの実行中にエラーが起きました。再読み込みしてください。', 'reload');
   });
 
@@ -392,7 +392,7 @@
       }).catch(function (why) {
         if (watch.failed) return;
         console.error(String(why));
-        if (isMemory(why)) fail(MEMORY, 'memory');
+        if (isMemory(why)) fail(MEMORY, 'reload');
         else fail('このブラウザーではゲームのプログラムを動かせません。ブラウザーを最新版にしてください。');
       });
       return {};
@@ -422,7 +422,7 @@
       again.focus();
     },
     onAbort: function (what) {
-      if (isMemory(what)) fail(MEMORY, 'memory');
+      if (isMemory(what)) fail(MEMORY, 'reload');
       else fail('ゲームの実行中にエラーが起きました。再読み込みしてください。', 'reload');
     },
     printErr: function (text) { console.error(text); },

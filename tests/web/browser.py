@@ -2,6 +2,8 @@
 
 Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only (`serving(folder)` gives the
 server itself, whose folder can be swapped for another build's and which can be stopped);
+A served site can also be made to misbehave per file (`Site.faults`: cut short, changed,
+slowed down, dropped, or answered with an error status), as a broken server or network would.
 `Chromium` starts a headless browser with a private profile and talks to one tab through the
 DevTools protocol (a websocket from python3-websocket), with the input calls a player makes.
 """
@@ -37,11 +39,27 @@ class _Server(http.server.ThreadingHTTPServer):
         pass   # a browser that drops a request half-way (a reload, a closed tab) is no fault here
 
 
+def logical_name(path):
+    """The name a published file stands for: nubirateo.wasm for /nubirateo.0123456789ab.wasm."""
+    name = path.split("?", 1)[0].rsplit("/", 1)[-1]
+    return re.sub(r"\.[0-9a-f]{12}\.", ".", name)
+
+
 class Site:
-    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests."""
+    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests.
+
+    `faults` maps a file's logical name (page.js, nubirateo.wasm, ...) to what goes wrong with it:
+    ("short", share) sends only that share of it, with status 200, as a server cut off half-way;
+    ("changed",) flips bytes in its middle, same length; ("slow", seconds) waits that long first;
+    ("drop",) closes the connection without an answer; ("status", code) answers with that error.
+    A fault given as [fault, count] holds for the next `count` requests of the file only.
+    `asked` counts the requests of each logical name."""
 
     def __init__(self, folder):
         self.folder = str(folder)
+        self.faults = {}
+        self.asked = {}
+        self.lock = threading.Lock()
         site = self
 
         class Handler(_Handler):
@@ -52,12 +70,51 @@ class Site:
                 if not site.down:
                     super().handle()
 
+            def do_GET(self):
+                fault = site._fault(logical_name(self.path))
+                if fault is None:
+                    return super().do_GET()
+                if fault[0] == "slow":
+                    time.sleep(fault[1])
+                    return super().do_GET()
+                if fault[0] == "drop":
+                    self.close_connection = True
+                    return None
+                if fault[0] == "status":
+                    self.send_error(fault[1])
+                    return None
+                path = pathlib.Path(self.translate_path(self.path))
+                data = path.read_bytes()
+                if fault[0] == "short":
+                    data = data[:int(len(data) * fault[1])]
+                elif fault[0] == "changed":
+                    middle = len(data) // 2
+                    data = data[:middle] + bytes(b ^ 0x5a for b in data[middle:middle + 64]) + data[middle + 64:]
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(str(path)))
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+                return None
+
         self.server = _Server(("127.0.0.1", 0), Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.running = True
         self.down = False   # set: every request is dropped unanswered, as with the network gone
+
+    def _fault(self, name):
+        with self.lock:
+            self.asked[name] = self.asked.get(name, 0) + 1
+            fault = self.faults.get(name)
+            if isinstance(fault, list):
+                fault, left = fault
+                if left <= 1:
+                    del self.faults[name]
+                else:
+                    self.faults[name] = [fault, left - 1]
+            return fault
 
     def stop(self):
         """The network gone: nothing answers on the port any more."""

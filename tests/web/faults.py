@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""tests/web/faults.py -- a broken server, a broken cache, a page opened as a file: the page says
+what went wrong in Japanese, offers the one thing that helps, and plays once the fault is gone.
+
+usage: faults.py SITE_DIR WORK_DIR
+
+Served by a server of the test's own (browser.Site) that cuts short, changes, slows down or drops
+any file:
+- Each hashed file broken for good (the program's .wasm and script, the pack and its loader,
+  page.js): one line in Japanese naming the file and what happened, the 再読み込み button, no
+  canvas, no full-screen button, and no broken copy in the worker's cache. The server is then
+  put right and 再読み込み pressed once: the game plays.
+- A file broken on its first request only: the page fetches it again and plays, no error line.
+- A broken build in the worker's cache (a .wasm cut short, a pack changed, put there as a worker
+  of an earlier release would have): the first plain reload plays, and the cache holds the good
+  copy again.
+- Each file slowed down in turn: the page still starts.
+- Memory that cannot be had, and the page opened as a file: a line saying what to do.
+Screenshots of every error screen are kept in WORK_DIR.
+"""
+import pathlib
+import re
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from browser import Chromium, serving, site_file  # noqa: E402
+from checks import check, verdict  # noqa: E402
+
+# What breaks, for good, and what the error line then says besides the file's name.
+BROKEN = [
+    ("nubirateo.wasm", ("short", 0.5), "途中までしか届きませんでした"),
+    ("nubirateo.wasm", ("changed",), "壊れて届きました"),
+    ("nubirateo.data", ("short", 0.3), "途中までしか届きませんでした"),
+    ("nubirateo.data", ("changed",), "壊れて届きました"),
+    ("nubirateo.wasm", ("drop",), "通信を確かめて"),
+    ("nubirateo.data", ("status", 500), "サーバーの応答 500"),
+    ("nubirateo.js", ("changed",), "壊れて届きました"),
+    ("nubirateo-data.js", ("short", 0.5), "途中までしか届きませんでした"),
+    ("nubirateo-data.js", ("drop",), "読み込めませんでした"),
+    ("page.js", ("status", 404), "読み込めませんでした"),
+    ("page.js", ("changed",), "読み込めませんでした"),
+]
+
+ERROR_LINE = "(s => s && s.className == 'error' && s.textContent)(document.getElementById('status'))"
+SCREEN = """(() => {
+  const shown = id => { const e = document.getElementById(id); return !!e && getComputedStyle(e).display != 'none'
+                        && !e.hidden && e.getBoundingClientRect().width > 0; };
+  return {line: document.getElementById('status').textContent, again: shown('again'),
+          againText: document.getElementById('again').textContent, fullscreen: shown('fullscreen'),
+          canvas: shown('canvas')};
+})()"""
+# Every cached copy of a hashed file: [name, bytes].
+CACHED = """caches.keys().then(keys => Promise.all(keys.map(k => caches.open(k).then(c => c.keys().then(rs =>
+  Promise.all(rs.map(r => c.match(r).then(m => m.arrayBuffer()).then(b => [new URL(r.url).pathname.slice(1), b.byteLength]))))))))
+  .then(all => [].concat(...all))"""
+
+
+def line_of(b):
+    return b.evaluate("document.getElementById('status').textContent")
+
+
+def started(b, timeout=40):
+    return b.wait_for("window.firstFrameTime !== undefined", timeout=timeout) is not None
+
+
+def japanese_only(line, name):
+    """Japanese, with no English from the browser or the runtime (file names and the command to
+    serve the page aside)."""
+    rest = line.replace(name, "")
+    rest = re.sub(r"python3 -m http\.server \d+|http://localhost:\d+/|[0-9]+", "", rest)
+    return re.search(r"[\u3040-\u30ff]", line) and not re.search(r"[A-Za-z]{3,}", rest)
+
+
+def error_screen(b, where, name, words, work, shot_name):
+    line = b.wait_for(ERROR_LINE, timeout=40)
+    if not check(bool(line), f"{where}: no error line (status {line_of(b)!r})"):
+        return False
+    screen = b.evaluate(SCREEN)
+    print(f"{where}: {line}")
+    check(name in line and words in line, f"{where}: the error line {line!r} does not name {name} and {words!r}")
+    check(japanese_only(line, name), f"{where}: the error line is not Japanese alone: {line!r}")
+    check(screen["again"] and screen["againText"] == "再読み込み", f"{where}: no 再読み込み button ({screen})")
+    check(not screen["fullscreen"], f"{where}: the full-screen button shows on the error screen")
+    check(not screen["canvas"], f"{where}: the canvas shows on the error screen")
+    (work / f"{shot_name}.png").write_bytes(b.screenshot())
+    return True
+
+
+def no_broken_copy(b, site, where):
+    for path, size in b.evaluate(CACHED) or []:
+        if re.search(r"\.[0-9a-f]{12}\.", path):
+            good = (pathlib.Path(site.folder) / path).read_bytes()
+            check(size == len(good), f"{where}: the worker keeps {path} at {size} bytes of {len(good)}")
+
+
+def press_reload(b):
+    """再読み込み as a player presses it; true once the new page's game runs."""
+    b.evaluate("window.beforeReload = true, document.getElementById('again').click(), 0")
+    return b.wait_for("window.beforeReload === undefined && window.firstFrameTime !== undefined", timeout=40)
+
+
+def broken_for_good(site_dir, work):
+    for n, (name, fault, words) in enumerate(BROKEN):
+        where = f"{name} {fault[0]}"
+        with serving(site_dir) as site, Chromium() as b:
+            site.faults[name] = fault
+            b.open(site.url)
+            if not error_screen(b, where, name, words, work, f"error-{n + 1}-{name}-{fault[0]}"):
+                continue
+            no_broken_copy(b, site, where)
+            site.faults.clear()
+            check(press_reload(b), f"{where}: the page did not play after the server was put right and 再読み込み pressed")
+            line = b.evaluate("document.getElementById('status').textContent")
+            check(line == "", f"{where}: after 再読み込み the line says {line!r}")
+
+
+def broken_once(site_dir):
+    for name, fault in (("nubirateo.wasm", ("short", 0.5)), ("nubirateo.data", ("changed",)),
+                        ("nubirateo.js", ("short", 0.5)), ("nubirateo-data.js", ("changed",))):
+        where = f"{name} {fault[0]} once"
+        with serving(site_dir) as site, Chromium() as b:
+            site.faults[name] = [fault, 1]
+            b.open(site.url)
+            check(started(b), f"{where}: the page did not play "
+                              f"({line_of(b)!r})")
+            check(site.asked.get(name, 0) >= 2, f"{where}: asked for {site.asked.get(name, 0)} times, not again")
+            check(b.evaluate("document.getElementById('status').textContent") == "", f"{where}: a line stays")
+
+
+def broken_cache(site_dir):
+    """A build in the worker's cache that is broken: the first reload plays."""
+    for name, cut in (("nubirateo.wasm", "b.slice(0, b.byteLength >> 1)"),
+                      ("nubirateo.data", "(x => (x[x.length >> 1] ^= 0xff, x.buffer))(new Uint8Array(b))")):
+        where = f"{name} broken in the cache"
+        with serving(site_dir) as site, Chromium() as b:
+            path = site_file(site_dir, name).name
+            b.open(site.url)
+            check(started(b), f"{where}: no first visit")
+            # The worker in charge and its cache full.
+            full = b.wait_for(f"navigator.serviceWorker.controller && ({CACHED}).then(c => "
+                              f" c.some(([p]) => p == '{path}'))", timeout=30)
+            if not check(full, f"{where}: the worker did not cache the build"):
+                continue
+            b.evaluate(f"""caches.keys().then(k => caches.open(k[0])).then(c => c.match('{path}').then(r => r.arrayBuffer())
+                .then(b => c.put('{path}', new Response({cut}))))""")
+            kept = dict(b.evaluate(CACHED))
+            check(kept.get(path) is not None, f"{where}: the broken copy was not put in the cache")
+            b.evaluate("window.beforeReload = true")
+            b.open(site.url)
+            playing = b.wait_for("window.beforeReload === undefined && window.firstFrameTime !== undefined", timeout=40)
+            line = b.evaluate("document.getElementById('status').textContent")
+            check(playing and line == "", f"{where}: the first reload did not play (line {line!r})")
+            good = (pathlib.Path(site_dir) / path).stat().st_size
+            again = b.wait_for(f"({CACHED}).then(c => c.some(([p, n]) => p == '{path}' && n == {good}))", timeout=30)
+            check(again, f"{where}: the worker's cache did not get the good copy back: {b.evaluate(CACHED)}")
+
+
+def slow(site_dir):
+    for name in ("nubirateo.wasm", "nubirateo.data", "nubirateo.js", "nubirateo-data.js", "page.js"):
+        with serving(site_dir) as site, Chromium() as b:
+            site.faults[name] = ("slow", 1.5)
+            b.open(site.url)
+            loading = b.wait_for("document.getElementById('status').textContent.startsWith('読み込み中')", timeout=10)
+            check(loading, f"{name} slow: no loading line while it comes")
+            check(started(b), f"{name} slow: the page did not play "
+                              f"({line_of(b)!r})")
+
+
+def memory(site_dir, work):
+    # The allocation of the program's memory refused, as the browser refuses it on a phone that
+    # has none left.
+    refuse = ("WebAssembly.instantiate = () => Promise.reject(new RangeError("
+              "'WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance'));")
+    with serving(site_dir) as site, Chromium() as b:
+        b.open(site.url, before_load=refuse)
+        line = b.wait_for(ERROR_LINE, timeout=40)
+        check(bool(line) and "メモリーが足りない" in line and japanese_only(line, ""), f"memory: error line {line!r}")
+        screen = b.evaluate(SCREEN)
+        check(screen["again"] and not screen["fullscreen"] and not screen["canvas"], f"memory: the screen {screen}")
+        (work / "error-memory.png").write_bytes(b.screenshot())
+
+
+def as_a_file(site_dir, work):
+    with Chromium() as b:
+        b.open((pathlib.Path(site_dir) / "index.html").as_uri())
+        line = b.wait_for(ERROR_LINE, timeout=20)
+        check(bool(line) and "ウェブサーバー" in line and "python3 -m http.server" in line
+              and japanese_only(line, ""), f"file://: error line {line!r}")
+        screen = b.evaluate(SCREEN)
+        check(not screen["again"] and not screen["fullscreen"] and not screen["canvas"], f"file://: the screen {screen}")
+        (work / "error-file.png").write_bytes(b.screenshot())
+
+
+def main():
+    site_dir, work = (pathlib.Path(p).resolve() for p in sys.argv[1:3])
+    work.mkdir(parents=True, exist_ok=True)
+    broken_for_good(site_dir, work)
+    broken_once(site_dir)
+    broken_cache(site_dir)
+    slow(site_dir)
+    memory(site_dir, work)
+    as_a_file(site_dir, work)
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
