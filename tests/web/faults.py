@@ -10,6 +10,8 @@ any file:
   page.js): one line in Japanese naming the file and what happened, the 再読み込み button, no
   canvas, no full-screen button, and no broken copy in the worker's cache. The server is then
   put right and 再読み込み pressed once: the game plays.
+- The worker alone meeting a broken file (installed while the page already runs): it gives the
+  install up and keeps no copy of that file.
 - A file broken on its first request only: the page fetches it again and plays, no error line.
 - A broken build in the worker's cache (a .wasm cut short, a pack changed, put there as a worker
   of an earlier release would have): the first plain reload plays, and the cache holds the good
@@ -88,6 +90,10 @@ def error_screen(b, where, name, words, work, shot_name):
 
 
 def no_broken_copy(b, site, where):
+    # Once the worker's install is over (it may take longer than the page takes to give up).
+    if b.evaluate("window.nubirateoPage.started && 'serviceWorker' in navigator"):
+        settled = b.wait_for("navigator.serviceWorker.getRegistration().then(r => !r || !r.installing)", timeout=20)
+        check(settled, f"{where}: the worker's install did not end")
     for path, size in b.evaluate(CACHED) or []:
         if re.search(r"\.[0-9a-f]{12}\.", path):
             good = (pathlib.Path(site.folder) / path).read_bytes()
@@ -156,6 +162,33 @@ def broken_cache(site_dir):
             check(again, f"{where}: the worker's cache did not get the good copy back: {b.evaluate(CACHED)}")
 
 
+def worker_keeps_no_broken_copy(site_dir):
+    """The worker alone meets the broken file (the page has its good copies and runs): its
+    install ends without the build, and its cache holds no copy of that file."""
+    for name, fault in (("nubirateo.wasm", ("short", 0.5)), ("nubirateo.data", ("changed",)),
+                        ("nubirateo.js", ("changed",))):
+        where = f"the worker meeting {name} {fault[0]}"
+        with serving(site_dir) as site, Chromium() as b:
+            site.faults["sw.js"] = ("status", 404)   # no worker while the page loads
+            b.open(site.url)
+            check(started(b), f"{where}: no first visit")
+            # The page's own attempt to register over before the worker is let in.
+            deadline = time.monotonic() + 10
+            while site.asked.get("sw.js", 0) == 0 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            time.sleep(0.3)
+            check(b.evaluate("navigator.serviceWorker.getRegistration().then(r => !r)"), f"{where}: a worker came in")
+            site.faults = {name: fault}
+            state = b.evaluate("""navigator.serviceWorker.register('sw.js').then(r => new Promise(done => {
+                const w = r.installing || r.waiting || r.active;
+                const end = () => (w.state == 'redundant' || w.state == 'activated') && done(w.state);
+                w.addEventListener('statechange', end); end(); }))""")
+            check(state == "redundant", f"{where}: the worker's install ended {state!r}, not given up")
+            path = site_file(site_dir, name).name
+            kept = [p for p, _ in b.evaluate(CACHED) or [] if p == path]
+            check(not kept, f"{where}: the worker cached {path}")
+
+
 def slow(site_dir):
     for name in ("nubirateo.wasm", "nubirateo.data", "nubirateo.js", "nubirateo-data.js", "page.js"):
         with serving(site_dir) as site, Chromium() as b:
@@ -198,6 +231,7 @@ def main():
     broken_for_good(site_dir, work)
     broken_once(site_dir)
     broken_cache(site_dir)
+    worker_keeps_no_broken_copy(site_dir)
     slow(site_dir)
     memory(site_dir, work)
     as_a_file(site_dir, work)
