@@ -59,7 +59,7 @@ CACHED = """caches.keys().then(keys => Promise.all(keys.map(k => caches.open(k).
 
 
 def line_of(b):
-    return b.evaluate("document.getElementById('status').textContent")
+    return b.evaluate("(s => s && s.textContent)(document.getElementById('status'))")
 
 
 def started(b, timeout=40):
@@ -194,7 +194,8 @@ def slow(site_dir):
         with serving(site_dir) as site, Chromium() as b:
             site.faults[name] = ("slow", 1.5)
             b.open(site.url)
-            loading = b.wait_for("document.getElementById('status').textContent.startsWith('読み込み中')", timeout=10)
+            loading = b.wait_for("(s => s && s.textContent.startsWith('読み込み中'))(document.getElementById('status'))",
+                                 timeout=10)
             check(loading, f"{name} slow: no loading line while it comes")
             check(started(b), f"{name} slow: the page did not play "
                               f"({line_of(b)!r})")
