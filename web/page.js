@@ -387,7 +387,9 @@
     instantiateWasm: function (imports, receive) {
       Promise.all([wasm, packRegistered]).then(function (ready) {
         return WebAssembly.instantiate(ready[0], imports).then(function (instance) {
-          receive(instance, ready[0]);
+          // The runtime's start (the pack's files made, then main) in tasks of their own, after
+          // the one that instantiated the program: short tasks keep the page answering.
+          setTimeout(function () { receive(instance, ready[0]); }, 0);
         });
       }).catch(function (why) {
         if (watch.failed) return;
@@ -429,12 +431,15 @@
     print: function (text) { console.log(text); }
   };
   // Downloads begun before the first paint hold that paint back on a slow phone (the page's
-  // largest paint counts them all), so the files are asked for right after it: the frame
-  // after the first, or at once in a tab nobody looks at (which paints nothing).
+  // largest paint counts them all), so the files are asked for right after it: the task after
+  // the first frame, or at once in a tab nobody looks at (which paints nothing, and runs no
+  // frames until it is looked at).
   if (document.visibilityState === 'hidden') {
     start();
   } else {
     requestAnimationFrame(function () { setTimeout(start, 0); });
-    setTimeout(start, 200);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') start();
+    });
   }
 })();
