@@ -112,7 +112,7 @@ set(WEB_LINK_OPTIONS
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
 # The entry and the backend are compiled into the program itself, so the layer's calls into the
 # backend resolve whatever the order of the libraries.
-nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PAGES} ${BACKEND_WEB_SOURCES})
+nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PROGRAM_SOURCES} ${BACKEND_WEB_SOURCES})
 cp932_copies(PROGRAM_COPIES ${WEB_PROGRAM_SOURCES})
 add_executable(nubirateo ${PROGRAM_COPIES})
 add_dependencies(nubirateo cp932_headers)
