@@ -34,6 +34,7 @@ def lighthouse():
     folder = cache / f"lighthouse-{LIGHTHOUSE_VERSION}"
     cli = folder / "node_modules" / "lighthouse" / "cli" / "index.js"
     if not cli.exists():
+        subprocess.run(["bash", str(ROOT / "scripts" / "install-deps.sh"), "npm"], check=True)
         folder.mkdir(parents=True, exist_ok=True)
         subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--prefix", str(folder),
                         f"lighthouse@{LIGHTHOUSE_VERSION}"], check=True, stdout=subprocess.DEVNULL)
