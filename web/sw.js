@@ -5,9 +5,9 @@
 // script files carry their content's hash in their names, so a page and the files it names
 // always belong together: a new build's worker takes its whole file list into a cache of its own
 // and only then drops the old one. A file with a hash in its name is cached only once its
-// content matches (SHA-256): a copy cut short or changed on the way never is. The page itself is
-// asked of the network first, so a new build is taken on the next load; without a network, this
-// build's copy is used.
+// content matches (SHA-256): a copy cut short or changed on the way never is. The page itself and
+// the other files without a hash in their names are asked of the network first, so a new build
+// is taken on the next load; without a network, this build's copy is used.
 'use strict';
 var VERSION = 'unassembled';
 var FILES = [];
@@ -90,6 +90,14 @@ self.addEventListener('fetch', function (event) {
     return;
   }
   var name = nameOf(request.url);
+  if (FILES.indexOf(name) >= 0 && !DIGESTS[name]) {
+    // A file without a hash in its name (the watch, the manifest, the icons) is asked of the
+    // network first, as the page is: a new page must not run with an old build's watch.
+    event.respondWith(fetch(request.url, {cache: 'no-cache', credentials: 'same-origin'}).catch(function () {
+      return caches.open(CACHE).then(function (cache) { return cache.match(name); });
+    }));
+    return;
+  }
   // Asked past the caches (the page fetching a broken file again): the network, and the copy
   // kept if it is good.
   var fresh = request.cache === 'reload' || request.cache === 'no-cache' || request.cache === 'no-store';
