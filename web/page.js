@@ -128,7 +128,7 @@
     canvas.style.imageRendering = c.exact ? 'pixelated' : 'auto';
     if (window.Module) window.Module.drawScale = c.draw;
     window.gameLayout = {left: left, top: top, width: c.width, height: c.height, draw: c.draw, exact: c.exact,
-                         strip: strip};
+                         strip: strip, room: [room.width, room.height]};
     // A phone held upright leaves the picture small: suggest turning it.
     var portrait = stage.clientHeight > stage.clientWidth;
     turn.hidden = !(running && portrait && c.width / ratio < 560);

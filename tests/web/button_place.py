@@ -12,7 +12,6 @@ of each is kept in WORK_DIR.
 """
 import pathlib
 import sys
-import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import Chromium, served  # noqa: E402
@@ -72,9 +71,13 @@ def main():
             if not check(set_full_screen(b, full), f"{where}: F did not {'enter' if full else 'leave'} full screen"):
                 continue
             label = "全画面を終了" if full else "全画面"
-            # The layout follows the new size (and the new label) within a frame or two.
-            b.wait_for(f"window.gameLayout && document.getElementById('fullscreen').textContent == '{label}'", timeout=5)
-            time.sleep(0.3)
+            # The layout follows the new size (and the new label) within a frame or two: until the
+            # canvas has the size laid out for this viewport.
+            room = [round(width * ratio), round(height * ratio)]
+            laid_out = b.wait_for(f"(g => g && g.room[0] == {room[0]} && g.room[1] == {room[1]}"
+                                  f" && document.getElementById('fullscreen').textContent == '{label}')(window.gameLayout)",
+                                  timeout=5)
+            check(laid_out, f"{where}: the page was not laid out for {room} device pixels ({b.evaluate('window.gameLayout')})")
             r = b.evaluate(RECTS)
             check(not r["hidden"] and r["label"] == label, f"{where}: the button is {r}")
             check(inside(r["button"], r["view"]), f"{where}: the button {r['button']} is not inside {r['view']}")
