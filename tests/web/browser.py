@@ -183,7 +183,7 @@ class Chromium:
 
     # A viewport in which the canvas is shown at 640 x 480 exactly, one canvas pixel a game pixel,
     # so that tests can read the game's pixels off the canvas.
-    def __init__(self, width=660, height=500):
+    def __init__(self, width=660, height=500, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="nubirateo-chromium-")
         args = [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
@@ -192,7 +192,7 @@ class Chromium:
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--disable-backgrounding-occluded-windows",
                 f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
-                "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"]
+                "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", *extra_args, "about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.ws = None
         try:

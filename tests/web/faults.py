@@ -17,7 +17,8 @@ any file:
   of an earlier release would have): the first plain reload plays, and the cache holds the good
   copy again.
 - Each file slowed down in turn: the page still starts.
-- Memory that cannot be had, and the page opened as a file: a line saying what to do.
+- Memory that cannot be had (the browser's engine allowed less than the program asks for), and
+  the page opened as a file: a line saying what to do.
 Screenshots of every error screen are kept in WORK_DIR.
 """
 import pathlib
@@ -201,13 +202,14 @@ def slow(site_dir):
                               f"({line_of(b)!r})")
 
 
+# The program asks for 128 MB (2048 pages of 64 KiB) at the start; the engine told to give a
+# program 1024 pages at most refuses it as a phone with no memory left does.
+LITTLE_MEMORY = "--js-flags=--wasm-max-mem-pages=1024"
+
+
 def memory(site_dir, work):
-    # The allocation of the program's memory refused, as the browser refuses it on a phone that
-    # has none left.
-    refuse = ("WebAssembly.instantiate = () => Promise.reject(new RangeError("
-              "'WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance'));")
-    with serving(site_dir) as site, Chromium() as b:
-        b.open(site.url, before_load=refuse)
+    with serving(site_dir) as site, Chromium(extra_args=[LITTLE_MEMORY]) as b:
+        b.open(site.url)
         line = b.wait_for(ERROR_LINE, timeout=40)
         check(bool(line) and "メモリーが足りない" in line and japanese_only(line, ""), f"memory: error line {line!r}")
         screen = b.evaluate(SCREEN)
