@@ -74,7 +74,14 @@
     return;
   }
 
-  // A page script that cannot be had (missing, cut short or changed: its integrity fails alike).
+  // The page script that cannot be had (missing, cut short or changed: its integrity fails
+  // alike; the browser's cache may hold the broken copy for good): the page says so, drops the
+  // worker's copy, fetches it past every cache and runs it again; once more failing, it says
+  // what to do. (page.js does the same for the scripts it adds.)
+  var retrying = false;
+  function cannotLoad(name) {
+    fail('ファイル ' + name + ' を読み込めませんでした。再読み込みしてください。', 'reload');
+  }
   window.addEventListener('error', function (e) {
     var target = e.target;
     if (!target || target.tagName !== 'SCRIPT') return;
@@ -82,12 +89,33 @@
       page.onScriptError(target);
       return;
     }
-    var name = (target.getAttribute('src') || '').replace(/\.[0-9a-f]{12}\./, '.');
-    fail('ファイル ' + name + ' を読み込めませんでした。再読み込みしてください。', 'reload');
+    var src = target.getAttribute('src') || '';
+    var name = src.replace(/\.[0-9a-f]{12}\./, '.');
+    if (target.getAttribute('data-again') !== null || !window.fetch) {
+      cannotLoad(name);
+      return;
+    }
+    retrying = true;
+    var status = element('status');
+    if (status) status.textContent = name + ' が正しく届かなかったため、取り直しています…';
+    dropCaches().then(function () {
+      return fetch(src, {cache: 'reload', credentials: 'same-origin'});
+    }).then(function (response) {
+      if (!response.ok) throw new Error(String(response.status));
+      return response.arrayBuffer();
+    }).then(function () {
+      var again = document.createElement('script');
+      again.src = src;
+      if (target.integrity) again.integrity = target.integrity;
+      again.setAttribute('data-again', '');
+      again.onload = function () { if (!page.started) cannotLoad(name); };
+      document.body.appendChild(again);
+    }).catch(function () { cannotLoad(name); });
   }, true);
 
-  // Every deferred script has run by now: a page.js that never started says so here.
+  // Every deferred script has run by now: a page.js that never started (and is not being
+  // fetched again) says so here.
   document.addEventListener('DOMContentLoaded', function () {
-    if (!page.started) fail('ファイル page.js を読み込めませんでした。再読み込みしてください。', 'reload');
+    if (!page.started && !retrying) cannotLoad('page.js');
   });
 })();

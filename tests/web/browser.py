@@ -53,12 +53,14 @@ class Site:
     ("changed",) flips bytes in its middle, same length; ("slow", seconds) waits that long first;
     ("drop",) closes the connection without an answer; ("status", code) answers with that error.
     A fault given as [fault, count] holds for the next `count` requests of the file only.
-    `asked` counts the requests of each logical name."""
+    `asked` counts the requests of each logical name. With `immutable` set, files with a hash
+    in their names are sent as web/nginx.conf sends them, to be cached for a year unasked."""
 
     def __init__(self, folder):
         self.folder = str(folder)
         self.faults = {}
         self.asked = {}
+        self.immutable = False
         self.lock = threading.Lock()
         site = self
 
@@ -69,6 +71,12 @@ class Site:
             def handle(self):
                 if not site.down:
                     super().handle()
+
+            def send_response(self, code, message=None):
+                super().send_response(code, message)
+                # Successes only: an error is never kept (as nginx adds the header without "always").
+                if site.immutable and code == 200 and re.search(r"\.[0-9a-f]{12}\.[a-z]+$", self.path.split("?", 1)[0]):
+                    self.send_header("Cache-Control", "public, max-age=31536000, immutable")
 
             def do_GET(self):
                 fault = site._fault(logical_name(self.path))

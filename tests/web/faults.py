@@ -9,7 +9,9 @@ any file:
 - Each hashed file broken for good (the program's .wasm and script, the pack and its loader,
   page.js): one line in Japanese naming the file and what happened, the 再読み込み button, no
   canvas, no full-screen button, and no broken copy in the worker's cache. The server is then
-  put right and 再読み込み pressed once: the game plays.
+  put right and 再読み込み pressed once, or the browser's own reload used: the game plays (the
+  hashed files sent as cacheable for a year, as deployed, so the browser's cache holds the
+  broken copy).
 - The worker alone meeting a broken file (installed while the page already runs): it gives the
   install up and keeps no copy of that file.
 - A file broken on its first request only: the page fetches it again and plays, no error line.
@@ -108,25 +110,38 @@ def press_reload(b):
 
 
 def broken_for_good(site_dir, work):
+    """Each broken file, then the server put right: 再読み込み pressed once plays; so does the
+    browser's own reload, even with the broken copy in the browser's cache for a year."""
     for n, (name, fault, words) in enumerate(BROKEN):
-        where = f"{name} {fault[0]}"
-        with serving(site_dir) as site, Chromium() as b:
-            site.faults[name] = fault
-            b.open(site.url)
-            if not error_screen(b, where, name, words, work, f"error-{n + 1}-{name}-{fault[0]}"):
-                continue
-            no_broken_copy(b, site, where)
-            site.faults.clear()
-            check(press_reload(b), f"{where}: the page did not play after the server was put right and 再読み込み pressed")
-            line = b.evaluate("document.getElementById('status').textContent")
-            check(line == "", f"{where}: after 再読み込み the line says {line!r}")
+        for how in ("再読み込み", "the browser's reload"):
+            where = f"{name} {fault[0]}, then {how}"
+            with serving(site_dir) as site, Chromium() as b:
+                site.immutable = True
+                site.faults[name] = fault
+                b.open(site.url)
+                if not error_screen(b, where, name, words, work, f"error-{n + 1}-{name}-{fault[0]}"):
+                    continue
+                no_broken_copy(b, site, where)
+                site.faults.clear()
+                if how == "再読み込み":
+                    played = press_reload(b)
+                else:
+                    b.evaluate("window.beforeReload = true")
+                    b.send("Page.reload")
+                    played = b.wait_for("window.beforeReload === undefined && window.firstFrameTime !== undefined",
+                                        timeout=40)
+                check(played, f"{where}: the page did not play once the server was put right "
+                              f"(line {line_of(b)!r})")
+                check(line_of(b) == "", f"{where}: the line says {line_of(b)!r}")
 
 
 def broken_once(site_dir):
     for name, fault in (("nubirateo.wasm", ("short", 0.5)), ("nubirateo.data", ("changed",)),
-                        ("nubirateo.js", ("short", 0.5)), ("nubirateo-data.js", ("changed",))):
+                        ("nubirateo.js", ("short", 0.5)), ("nubirateo-data.js", ("changed",)),
+                        ("page.js", ("changed",)), ("page.js", ("status", 404))):
         where = f"{name} {fault[0]} once"
         with serving(site_dir) as site, Chromium() as b:
+            site.immutable = True   # the broken copy kept by the browser, as deployed
             site.faults[name] = [fault, 1]
             b.open(site.url)
             check(started(b), f"{where}: the page did not play "

@@ -105,6 +105,11 @@ def headers_of_every_file(site, url):
     status, headers, _ = get(url + "no-such-file.js")
     check(status == 404, f"a missing file: status {status}")
     secured(headers, "a missing file", page_policy)
+    # A hashed name not there (yet: a deploy half done) is not kept for a year.
+    status, headers, _ = get(url + "page.0123456789ab.js")
+    check(status == 404 and "immutable" not in (headers.get("Cache-Control") or ""),
+          f"a missing hashed file: status {status}, Cache-Control {headers.get('Cache-Control')!r}")
+    secured(headers, "a missing hashed file", page_policy)
     print(f"nginx: {len(names)} files and / checked, {sum(1 for n in names if (site / (n + '.gz')).exists())} with a .gz")
 
 
