@@ -42,7 +42,8 @@ BOOL WINAPI SetWindowTextCp932(HWND window, LPCSTR text) {
 HFONT WINAPI CreateFontCp932(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                              DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
-    std::wstring wideFace = face ? Widen(face, std::strlen(face)) : std::wstring();
+    // The bytes CreateFontA keeps, LF_FACESIZE - 1 at most, whatever characters they make.
+    std::wstring wideFace = face ? Widen(face, strnlen(face, LF_FACESIZE - 1)) : std::wstring();
     return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                        outPrecision, clipPrecision, quality, pitchAndFamily, face ? wideFace.c_str() : nullptr);
 }
