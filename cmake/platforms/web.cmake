@@ -124,7 +124,8 @@ set(WEB_LINK_OPTIONS
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
 function(port_program target backend)
-  nubirateo_sources(entry ${PLATFORM_WEB_ENTRY})
+  # With the entry, what only the page's program links (cmake/sources.cmake).
+  nubirateo_sources(entry ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PROGRAM_SOURCES})
   cp932_copies(entry_copies ${entry})
   add_executable(${target} ${entry_copies})
   add_dependencies(${target} cp932_headers)
@@ -161,7 +162,7 @@ add_custom_command(
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
 # The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.
-set(WEB_PAGE_SOURCES web/index.html web/page.js web/sw.js web/manifest.webmanifest)
+set(WEB_PAGE_SOURCES web/index.html web/watch.js web/page.js web/sw.js web/manifest.webmanifest)
 nubirateo_sources(WEB_PAGE_FILES ${WEB_PAGE_SOURCES})
 set(WEB_ICONS)
 foreach(size ${NUBIRATEO_ICON_SIZES})
