@@ -24,8 +24,9 @@ test_packages=(
   # test and benchmark harnesses (libpng: the picture loader's tests read PNG references;
   # libxml2: the hit-box test reads the pictures' SVG sources)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxml2-dev
-  # the same program built as a Windows executable, and played under Wine in a Japanese locale
-  g++-mingw-w64-x86-64-posix wine wine64 locales
+  # the same program built as a Windows executable, and played under Wine in a Japanese locale;
+  # its installer (wixl and msibuild from msitools, olefile to date its summary)
+  g++-mingw-w64-x86-64-posix wine wine64 locales wixl msitools python3-olefile
   # small checks in the test scripts (executable headers, archive contents)
   python3 python3-numpy python3-pil
   # checking the installed desktop entry

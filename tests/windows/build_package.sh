@@ -4,6 +4,7 @@
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
 # and an archive holding one folder with exactly the exe, the stage table's pictures and the
 # players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
+# The installer (.msi) is made by cpack beside the zip; tests/windows/install_msi.sh checks it.
 # usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -27,6 +28,9 @@ zip=$build/nubirateo-$version-win64.zip
 rm -f "$zip"
 (cd "$build" && cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
 [ -f "$zip" ] || fail "cpack made no $zip (there are: $(cd "$build" && echo *.zip))"
+# The installer, made by cpack beside the zip from the same install rules (install_msi.sh installs it).
+msi=$build/nubirateo-$version-win64.msi
+[ -f "$msi" ] || fail "cpack made no $msi beside the zip"
 
 # Every DLL the exe imports must come with Windows: no MinGW runtime (libstdc++, libgcc,
 # libwinpthread) beside it.
