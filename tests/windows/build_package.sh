@@ -26,7 +26,8 @@ cmake --build "$build" -j "$(nproc)" || fail "building the Windows executable"
 exe=$build/nubirateo.exe
 zip=$build/nubirateo-$version-win64.zip
 rm -f "$zip"
-(cd "$build" && cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
+# In a UTF-8 locale, as scripts/build-windows.sh runs it: CPack names the entries through it.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
 [ -f "$zip" ] || fail "cpack made no $zip (there are: $(cd "$build" && echo *.zip))"
 # The installer, made by cpack beside the zip from the same install rules (install_msi.sh installs it).
 msi=$build/nubirateo-$version-win64.msi
