@@ -89,7 +89,7 @@ prefix=$wine_dir/prefix
 for exe in "${exes[@]}"; do
     echo "Windows build under Wine ($exe), title, $seconds s:"
     x11_launch "${WINE_ENV[0]}" "$here/assets" "${WINE_ENV[@]:1}" wine "$(realpath "$exe")"
-    window=$(x11_wait_window nubirateo.exe) || exit 1
+    window=$(x11_wait_window "$(basename "$exe")") || exit 1   # the class is the file name
     xdotool mousemove --window "$window" 10 10
     sleep 3   # the prefix's own services settle
     game=$(xdotool getwindowpid "$window")

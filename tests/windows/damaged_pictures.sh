@@ -38,6 +38,19 @@ trap 'wine_stop; x11_cleanup' EXIT
 slots=(1-l.bmp 1-c.bmp 1-r.bmp)
 slot_x=(15 225 435)   # where stage 1 shows each slot's 190 x 190 picture (game/stage_table.h)
 
+# lit WINDOW NAME X Y W H: screenshots the window as NAME until the region holds a white pixel
+# (a text or a button drawn), up to 10 s; prints the file.
+lit() {
+    local tries file
+    for ((tries = 0; tries < 50; tries++)); do
+        file=$(x11_screenshot "$1" "$2") &&
+            [ "$(convert "$file" -crop "$5x$6+$3+$4" -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
+            { echo "$file"; return 0; }
+        sleep 0.2
+    done
+    fail "$2: nothing drawn at ($3, $4) $5 x $6"
+}
+
 # play BUILD FOLDER: starts the build among FOLDER's pictures, goes to stage 1, screenshots it
 # as BUILD-<folder>, ends it on Escape. Prints "BLACK BLACK BLACK" (1 for a black square) and
 # the game's line about the pictures, its folder left out.
@@ -50,10 +63,9 @@ play() {
         x11_launch "$linux" "$folder" --scale 1
         window=$(x11_wait_window) || fail "$build, $(basename "$folder"): no window (crashed?)"
     fi
-    sleep 0.5
-    x11_click "$window" 320 305                  # スタート
-    sleep 1
-    shot=$(x11_screenshot "$window" "$build-$(basename "$folder")") || fail "no screenshot"
+    lit "$window" "$build-$(basename "$folder")-title" 250 280 140 50 >/dev/null    # the スタート button
+    x11_click "$window" 320 305
+    shot=$(lit "$window" "$build-$(basename "$folder")" 130 400 500 30)         # stage 1's line
     x11_key "$window" Escape
     x11_wait_exit "$GAME_PID" 20
     rc=$?

@@ -114,6 +114,19 @@ echo "install_msi: shortcut and installed-programs entry ('$(arp_value DisplayNa
 # exit code (start.exe hands a shortcut to the shell and does not wait for what it starts)
 read -r -a stage_one < <(stage_clicks | head -n 1)
 [ "${#stage_one[@]}" -eq 6 ] || fail "no click points for stage 1"
+# lit WINDOW NAME X Y W H: screenshots the window as NAME until the region holds a white pixel
+# (a text or a button drawn), up to 10 s; prints the file.
+lit() {
+    local tries file
+    for ((tries = 0; tries < 50; tries++)); do
+        file=$(x11_screenshot "$1" "$2") &&
+            [ "$(convert "$file" -crop "$5x$6+$3+$4" -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
+            { echo "$file"; return 0; }
+        sleep 0.2
+    done
+    fail "$2: nothing drawn at ($3, $4) $5 x $6"
+}
+
 # play_once: title, one find, Escape, in the window of class nubirateo.exe; waits for it to close.
 play_once() {
     local window before after changed pid tries
@@ -124,17 +137,19 @@ play_once() {
     done
     [ "$(xdotool getwindowname "$window")" = "ヌビラテオ" ] || fail "$1: the window is named '$(xdotool getwindowname "$window")'"
     pid=$(xdotool getwindowpid "$window")
-    sleep 0.5
-    x11_screenshot "$window" "$2-title" >/dev/null
-    x11_click "$window" 320 305                       # スタート
-    sleep 1
-    before=$(x11_screenshot "$window" "$2-stage-1")
+    lit "$window" "$2-title" 250 280 140 50 >/dev/null         # the スタート button
+    x11_click "$window" 320 305
+    before=$(lit "$window" "$2-stage-1" 130 400 500 30)        # the line of differences left
     x11_click "$window" "${stage_one[0]}" "${stage_one[1]}"
-    sleep 0.5
-    after=$(x11_screenshot "$window" "$2-stage-1-found")
     local box="40x40+$((stage_one[0] - 20))+$((stage_one[1] - 20))"
-    convert "$before" -crop "$box" +repage "$work/before.png" && convert "$after" -crop "$box" +repage "$work/after.png"
-    changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+    convert "$before" -crop "$box" +repage "$work/before.png"
+    for ((tries = 0; tries < 50; tries++)); do                 # until the mark shows
+        after=$(x11_screenshot "$window" "$2-stage-1-found")
+        convert "$after" -crop "$box" +repage "$work/after.png"
+        changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+        [ "${changed%%.*}" -gt 20 ] 2>/dev/null && break
+        sleep 0.2
+    done
     [ "${changed%%.*}" -gt 20 ] 2>/dev/null || fail "$1: clicking the first difference changed $changed pixels around it: no find marked"
     x11_key "$window" Escape
     for ((tries = 0; tries < 200; tries++)); do
