@@ -34,7 +34,9 @@ set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
 # The SDL backend, one file per concern (platform/ports/linux/sdl_backend.h says which is which).
 set(BACKEND_SDL_SOURCES
   platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp
-  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp ${BACKEND_PRESENT_SOURCES})
+  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp platform/ports/linux/packed_pixels.cpp
+  platform/ports/linux/sdl_icon.cpp
+  ${BACKEND_PRESENT_SOURCES})
 set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 
 # The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.
@@ -43,13 +45,17 @@ set(PLATFORM_WEB_SOURCES
 set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
 set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; a few calls are bound to ours by force-included
-# headers: the three text calls read the program's bytes as code page 932 on a system of any code
-# page, PeekMessage idles while the queue is empty, and LoadImageA refuses a damaged picture by
-# our decoder's header check before the system reads it. Every Windows program of the project
-# links this list, with the options of nubirateo_windows_program (cmake/platforms/windows.cmake).
+# headers: the text calls read the program's bytes as code page 932 on a system of any code page
+# and draw the MS faces with the build's own copies where the system lacks them, PeekMessage
+# idles while the queue is empty, and LoadImageA refuses a damaged picture by our decoder's header
+# check before the system reads it. Every Windows program of the project links this list, with
+# the options of nubirateo_windows_program (cmake/platforms/windows.cmake).
 set(PLATFORM_WINDOWS_SOURCES
-  platform/ports/windows/cp932_calls.cpp platform/ports/windows/idle_peek.cpp
-  platform/ports/windows/checked_load_image.cpp ${PLATFORM_BMP_HEADER_SOURCES})
+  platform/ports/windows/cp932_calls.cpp platform/ports/windows/cp932_calls.h
+  platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h
+  platform/ports/windows/idle_peek.cpp platform/ports/windows/idle_peek.h
+  platform/ports/windows/checked_load_image.cpp platform/ports/windows/checked_load_image.h
+  ${PLATFORM_BMP_HEADER_SOURCES} platform/image/bmp_header.h)
 set(PLATFORM_WINDOWS_FORCED_HEADERS
   platform/ports/windows/cp932_calls.h platform/ports/windows/idle_peek.h
   platform/ports/windows/checked_load_image.h)
