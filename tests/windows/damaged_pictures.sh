@@ -9,11 +9,12 @@
 # goes to stage 1 (screenshot), and ends on Escape with exit code 0. Per slot, the picture's
 # square is black in both builds or in neither (the cut copies black in both); the standard-error
 # line is the same but for how each system writes the folder.
-# usage: damaged_pictures.sh WINDOWS_EXE LINUX_GAME ASSETS_DIR SUITE_DIR WORK_DIR
-#   (exit 77 = skipped: no Wine or no BMP suite)
+# usage: damaged_pictures.sh WINDOWS_EXE LINUX_GAME ASSETS_DIR SUITE_DIR WORK_DIR [WINE_DIR]
+#   WINE_DIR: the Wine prefix's folder, made there when missing (default WORK_DIR/wine; the tests
+#   hand it the Japanese playthrough's). Exit 77 = skipped: no Wine or no BMP suite.
 set -uo pipefail
 exe=$(realpath "${1:?usage: damaged_pictures.sh WINDOWS_EXE LINUX_GAME ASSETS_DIR SUITE_DIR WORK_DIR}")
-linux=$(realpath "${2:?}") assets=$(realpath "${3:?}") suite=${4:?} work=${5:?}
+linux=$(realpath "${2:?}") assets=$(realpath "${3:?}") suite=${4:?} work=${5:?} wine_dir=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 export ARTIFACT_DIR=$work/screens
 . "$here/../lib/x11_session.sh"
@@ -23,6 +24,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v wine >/dev/null || { echo "damaged_pictures: wine is not installed; skipped"; exit 77; }
 [ -d "$suite/b" ] || { echo "damaged_pictures: no BMP suite at $suite; skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/files" && work=$(cd "$work" && pwd) || fail "cannot make $work"
+wine_dir=${wine_dir:-$work/wine}
+mkdir -p "$wine_dir" && wine_dir=$(cd "$wine_dir" && pwd) || fail "cannot make $wine_dir"
 
 # The damaged files, in a fixed order.
 for size in 54 1000 54000; do
@@ -32,7 +35,7 @@ cp "$suite"/b/*.bmp "$work/files/"
 mapfile -t damaged < <(cd "$work/files" && ls cut-54.bmp cut-1000.bmp cut-54000.bmp && ls | grep -v '^cut-' | LC_ALL=C sort)
 
 x11_start >/dev/null || fail "no X display"
-wine_prepare "$work/wine" || fail "no Wine prefix"
+wine_prepare "$wine_dir" || fail "no Wine prefix"
 trap 'wine_stop; x11_cleanup' EXIT
 
 slots=(1-l.bmp 1-c.bmp 1-r.bmp)
