@@ -2,7 +2,7 @@
 # tests/windows/build_anywhere.sh -- scripts/build-windows.sh from a source folder whose path holds
 # spaces and Japanese, in the C locale, as a player's own checkout might be: it must build, and
 # give the same exe, zip and installer as the build from the usual place (the compilers write
-# paths relative to the source tree, and both take their date from the same commit).
+# paths relative to the source tree, and the copy is packed with the first build's date).
 # usage: build_anywhere.sh SOURCE_DIR WORK_DIR FIRST_BUILD_DIR VERSION   (exit 77: no cross compiler)
 set -uo pipefail
 src=$1 work=$2 first=$3 version=$4
@@ -16,7 +16,12 @@ rm -rf "$work" && mkdir -p "$copy" || fail "cannot make $copy"
 git -C "$src" ls-files -z --cached --others --exclude-standard |
     tar -C "$src" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$copy" -xf - ||
     fail "copying the sources into $copy"
-SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || fail "no last commit in $src"
+# The date the first build was packed with (its last commit's then): read back from its installer's
+# summary, so that a commit made since does not make the two differ.
+SOURCE_DATE_EPOCH=$(/usr/bin/python3 -c '
+import calendar, sys, olefile
+print(calendar.timegm(olefile.OleFileIO(sys.argv[1]).get_metadata().create_time.timetuple()))' \
+    "$first/nubirateo-$version-win64.msi") || fail "no date in $first/nubirateo-$version-win64.msi"
 export SOURCE_DATE_EPOCH
 
 (cd "$copy" && LC_ALL=C LANG=C bash scripts/build-windows.sh) >"$work/build.log" 2>&1 ||
