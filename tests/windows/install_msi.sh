@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tests/windows/install_msi.sh -- the Windows installer's round trip under Wine, as a player with no
-# administrator on an English system (code page 1252) goes through it: installed with
+# administrator on an English system (code page 1252, no Japanese font) goes through it: installed with
 # `msiexec /i … /qn`, played from its Start-menu shortcut (title, a find, Escape ends it with 0),
 # replaced by a newer version, removed with `msiexec /x … /qn`.
 #
@@ -23,7 +23,9 @@ command -v wine >/dev/null && command -v wixl >/dev/null || { echo "install_msi:
 [ -f "$msi" ] && [ -f "$zip" ] || fail "no $msi or $zip"
 mkdir -p "$work" && work=$(cd "$work" && pwd)
 
-export WINE_LOCALE=en_US.UTF-8
+# As most players' Windows: English, and no Japanese font at all, so the installed game draws with
+# the faces the installer put beside it.
+export WINE_LOCALE=en_US.UTF-8 WINE_FONTS=none
 x11_start >/dev/null || fail "no X display"
 wine_prepare "$work/wine" || fail "no Wine prefix"
 trap 'wine_stop; x11_cleanup' EXIT
