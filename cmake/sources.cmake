@@ -15,6 +15,11 @@ set(GAME_SOURCES
   game/stage_clear.cpp game/stage_table.cpp game/title.cpp)
 set(GAME_HEADERS game/game_state.h game/stage_table.h)
 
+# The .bmp decoder, and the header check it shares with the Windows build (the rules for which
+# files can be read at all).
+set(PLATFORM_BMP_HEADER_SOURCES platform/image/bmp_header.cpp)
+set(PLATFORM_BMP_DECODER_SOURCES platform/image/bmp_decode.cpp ${PLATFORM_BMP_HEADER_SOURCES})
+
 # The Win32-subset layer's services that the Linux and the web build share (not Windows: there
 # the system supplies them).
 set(PLATFORM_SHARED_SOURCES
@@ -23,14 +28,14 @@ set(PLATFORM_SHARED_SOURCES
   platform/gdi/gdi.cpp platform/gdi/gdi_draw.cpp
   platform/text/text.cpp platform/text/font_faces.cpp platform/text/glyph_cache.cpp
   platform/text/codepage.cpp
-  platform/image/image_load.cpp platform/image/bmp_decode.cpp)
+  platform/image/image_load.cpp ${PLATFORM_BMP_DECODER_SOURCES})
 # win32.h is every build's; the rest are the layer's own (testing.h: the hooks of its tests' build).
 set(PLATFORM_HEADERS
   platform/win32.h platform/testing.h platform/services.h
   platform/backend/backend.h platform/backend/present.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h
   platform/text/codepage.h platform/text/cp932_reading.h platform/text/font_lookup.h platform/text/glyph_cache.h
-  platform/image/bmp_decode.h)
+  platform/image/bmp_decode.h platform/image/bmp_header.h)
 
 # Linux: fonts through fontconfig, the kernel's timer slack, a window on SDL (or none, in tests).
 set(PLATFORM_LINUX_SOURCES
@@ -61,14 +66,21 @@ set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
 # Linked into the page's program only: anonymous mappings not cleared twice (pages.cpp says why).
 set(PLATFORM_WEB_PROGRAM_SOURCES platform/ports/web/pages.cpp)
 set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
-# Windows: the system supplies the services; only the three text calls are ours, so that they
-# read the program's bytes as code page 932 on a system of any code page, and draw the MS faces
-# with the build's own copies where the system lacks them. Every Windows program of the project
-# links this list, with the options of port_program (cmake/platforms/windows.cmake).
+# Windows: the system supplies the services; a few calls are bound to ours by force-included
+# headers: the text calls read the program's bytes as code page 932 on a system of any code page
+# and draw the MS faces with the build's own copies where the system lacks them, PeekMessage
+# idles while the queue is empty, and LoadImageA refuses a damaged picture by our decoder's header
+# check before the system reads it. Every Windows program of the project links this list, with
+# the options of port_program (cmake/platforms/windows.cmake).
 set(PLATFORM_WINDOWS_SOURCES
   platform/ports/windows/cp932_calls.cpp platform/ports/windows/cp932_calls.h
-  platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h)
-set(PLATFORM_WINDOWS_FORCED_HEADER platform/ports/windows/cp932_calls.h)
+  platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h
+  platform/ports/windows/idle_peek.cpp platform/ports/windows/idle_peek.h
+  platform/ports/windows/checked_load_image.cpp platform/ports/windows/checked_load_image.h
+  ${PLATFORM_BMP_HEADER_SOURCES} platform/image/bmp_header.h)
+set(PLATFORM_WINDOWS_FORCED_HEADERS
+  platform/ports/windows/cp932_calls.h platform/ports/windows/idle_peek.h
+  platform/ports/windows/checked_load_image.h)
 # The system is the Windows build's window backend: no sources of ours.
 set(BACKEND_SYSTEM_SOURCES "")
 
