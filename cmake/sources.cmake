@@ -38,6 +38,8 @@ set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 set(PLATFORM_WEB_SOURCES
   platform/ports/web/font_lookup.cpp platform/ports/web/timer_slack.cpp platform/ports/web/iconv_cp932.cpp)
 set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
+# Linked into the page's program only: anonymous mappings not cleared twice (pages.cpp says why).
+set(PLATFORM_WEB_PROGRAM_SOURCES platform/ports/web/pages.cpp)
 set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; only the three text calls are ours, so that they
 # read the program's bytes as code page 932 on a system of any code page, and draw the MS faces
