@@ -63,8 +63,12 @@ double platform::IdlePacer::NextTick() const {
     return last - point >= -EARLY_PAINT_MS ? point + tick : point;
 }
 
-double platform::IdlePacer::SleepBudget(double now) const {
+double platform::IdlePacer::UntilTick(double now) const {
     double next = NextTick();
-    if (next < 0) return 0;
-    return std::max(0.0, next - WAKE_BEFORE_TICK_MS - now);
+    if (next < 0) return -1;
+    return std::max(0.0, next - now);
+}
+
+double platform::IdlePacer::SleepBudget(double now) const {
+    return std::max(0.0, UntilTick(now) - WAKE_BEFORE_TICK_MS);
 }

@@ -29,6 +29,10 @@ public:
     // millisecond; 0 when the next tick is near or overdue, or no rhythm is known yet.
     double SleepBudget(double now) const;
 
+    // How long from `now` until the next tick is expected; 0 when it is due or overdue, and
+    // negative while no rhythm is known. For a wait that cannot poll finer than its timers.
+    double UntilTick(double now) const;
+
     // The tick length learnt so far (the median of the recent paint intervals); 0 while unknown.
     double Tick() const;
 

@@ -22,6 +22,7 @@ IdlePacer PaintedAt(std::initializer_list<double> times) {
 TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     IdlePacer pacer;
     EXPECT_EQ(pacer.SleepBudget(0), 0);
+    EXPECT_LT(pacer.UntilTick(0), 0);
     for (int i = 0; i < 4; ++i) {
         pacer.Painted(i * 50.0);
         EXPECT_EQ(pacer.SleepBudget(i * 50.0 + 1), 0) << "after " << i + 1 << " paints";
@@ -30,7 +31,9 @@ TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     EXPECT_DOUBLE_EQ(pacer.Tick(), 50);
     EXPECT_DOUBLE_EQ(pacer.NextTick(), 250);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201), 250 - IdlePacer::WAKE_BEFORE_TICK_MS - 201);
+    EXPECT_DOUBLE_EQ(pacer.UntilTick(201), 49);
     EXPECT_EQ(pacer.SleepBudget(249), 0) << "near the tick it polls";
+    EXPECT_EQ(pacer.UntilTick(251), 0) << "due";
     EXPECT_EQ(pacer.SleepBudget(400), 0) << "a tick overdue: it polls";
 }
 
