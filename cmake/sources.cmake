@@ -29,7 +29,10 @@ set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
 set(BACKEND_PRESENT_SOURCES
   platform/backend/present.cpp platform/backend/present.h
   platform/backend/idle_pacer.cpp platform/backend/idle_pacer.h)
-set(BACKEND_SDL_SOURCES platform/ports/linux/sdl_backend.cpp ${BACKEND_PRESENT_SOURCES})
+# The SDL backend, one file per concern (platform/ports/linux/sdl_backend.h says which is which).
+set(BACKEND_SDL_SOURCES
+  platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp
+  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp ${BACKEND_PRESENT_SOURCES})
 set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 
 # The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.
