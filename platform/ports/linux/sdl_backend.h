@@ -63,6 +63,8 @@ void RetryLostMaps();
 // times a second). Anything that sends the display server a request clears it: replies may
 // bring events along.
 extern bool connectionQuiet;
+// Called by BackendPresent at every paint, changed or not: the idle wait learns the ticks from them.
+void Painted();
 
 // sdl_events.cpp: forgets a window being destroyed in the pointer's held state.
 void ForgetInputOf(NativeWindow* native);

@@ -40,6 +40,7 @@ platform::Target32 SurfaceTarget(SDL_Surface* target) {
 // surface) makes the next picture go up whole. A window whose surface cannot be had can show
 // nothing at all: the program ends, as when the display connection is lost.
 void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+    Painted();
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
     if (target == nullptr) EndWithoutSurface();
