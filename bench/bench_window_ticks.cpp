@@ -1,10 +1,12 @@
-// bench/bench_window_ticks.cpp -- tick accuracy of the real frame loop in a real window, the
+// bench/bench_window_ticks.cpp -- tick accuracy of the real frame loop in a real window beside a loop that sleeps, the
 // cost of one WM_PAINT (copy of the back buffer and presentation), and how soon input from the
 // display reaches the window procedure while the loop idles
 //
 // Needs an X display (run it under xvfb-run or the end-to-end harness); without one it says so
 // and skips. Goals: frame starts 50 ms apart (median), 99th percentile of |interval - 50 ms| at
-// most 1 ms; one WM_PAINT under 1 ms; input in the window procedure within 1 ms.
+// most 1 ms and within 1 ms of a loop that sleeps to each deadline (BM_SleepingLoopTicks, the
+// same window and frames), at most 100 wake-ups a second; one WM_PAINT under 1 ms; input in the
+// window procedure within 1 ms.
 
 #include "canvas/canvas.h"
 #include "platform/ports/linux/options.h"
@@ -16,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,21 +61,31 @@ int GameFrame() {
     return frameStarts.size() >= FRAMES_BEFORE_GRID + MEASURED_INTERVALS + 1 ? 1 : 0;
 }
 
-static void BM_FrameLoopTicks(benchmark::State& state) {
-    std::vector<double> intervals;
-    for (auto _ : state) {
-        PlatformResetWindows();
-        frameStarts.clear();
-        char commandLine[] = "";
-        int exitCode = WinMain(Instance(), nullptr, commandLine, SW_SHOWDEFAULT);
-        if (exitCode != 0) {
-            state.SkipWithError("WinMain failed");
-            return;
-        }
-        for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
-            intervals.push_back(frameStarts[i] - frameStarts[i - 1]);
-        }
+namespace {
+
+// The process's processor time (ms) and the times it gave the processor away (its wake-ups).
+struct Usage {
+    double cpuMs = 0;
+    long wakeUps = 0;
+};
+Usage UsageNow() {
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return Usage{r.ru_utime.tv_sec * 1e3 + r.ru_utime.tv_usec / 1e3 + r.ru_stime.tv_sec * 1e3 + r.ru_stime.tv_usec / 1e3,
+                 r.ru_nvcsw};
+}
+
+// The intervals between the frames of one run, on the grid; the first frames are left out.
+void TakeIntervals(std::vector<double>& intervals) {
+    for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
+        intervals.push_back(frameStarts[i] - frameStarts[i - 1]);
     }
+}
+
+// The rhythm, the share of a core and the wake-ups a second of the runs, as counters.
+void ReportRhythm(benchmark::State& state, const std::vector<double>& intervals, Usage before, Usage after,
+                  double spanMs) {
+    if (intervals.empty()) return;
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
     std::vector<double> deviations;
@@ -87,8 +100,65 @@ static void BM_FrameLoopTicks(benchmark::State& state) {
     state.counters["p90_abs_dev_ms"] = percentile(deviations, 0.9);
     state.counters["p99_abs_dev_ms"] = percentile(deviations, 0.99);
     state.counters["max_abs_dev_ms"] = deviations.back();
+    state.counters["cpu_pct"] = 100 * (after.cpuMs - before.cpuMs) / spanMs;
+    state.counters["wakeups_per_s"] = (after.wakeUps - before.wakeUps) * 1e3 / spanMs;
+}
+
+}  // namespace
+
+static void BM_FrameLoopTicks(benchmark::State& state) {
+    std::vector<double> intervals;
+    Usage before = UsageNow();
+    double start = NowMs();
+    for (auto _ : state) {
+        PlatformResetWindows();
+        frameStarts.clear();
+        char commandLine[] = "";
+        int exitCode = WinMain(Instance(), nullptr, commandLine, SW_SHOWDEFAULT);
+        if (exitCode != 0) {
+            state.SkipWithError("WinMain failed");
+            return;
+        }
+        TakeIntervals(intervals);
+    }
+    ReportRhythm(state, intervals, before, UsageNow(), NowMs() - start);
 }
 BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The reference for the figures above: the same window, frames and paints, driven by a loop that
+// sleeps to each deadline (clock_nanosleep on a grid of absolute times) instead of polling.
+// Its paints are sent straight to the window procedure (UpdateWindow): it never looks at the
+// queue, so the layer's idle wait plays no part.
+static void BM_SleepingLoopTicks(benchmark::State& state) {
+    std::vector<double> intervals;
+    Usage before = UsageNow();
+    double start = NowMs();
+    for (auto _ : state) {
+        PlatformResetWindows();
+        frameStarts.clear();
+        if (RegisterGameClass(Instance()) == 0 || !CreateGameWindow(Instance(), SW_SHOWDEFAULT)) {
+            state.SkipWithError("cannot open the window");
+            return;
+        }
+        timespec deadline;
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        do {
+            deadline.tv_nsec += FRAME_INTERVAL_MS * 1000000;
+            if (deadline.tv_nsec >= 1000000000) {
+                deadline.tv_nsec -= 1000000000;
+                ++deadline.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+            InvalidateRect(mainWindow, nullptr, FALSE);
+            UpdateWindow(mainWindow);
+        } while (GameFrame() == 0);
+        DestroyWindow(mainWindow);
+        TakeIntervals(intervals);
+    }
+    PlatformResetWindows();
+    ReportRhythm(state, intervals, before, UsageNow(), NowMs() - start);
+}
+BENCHMARK(BM_SleepingLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One WM_PAINT as the frame loop causes it at every tick: BitBlt of 640 x 480 from the back
 // buffer into the window's picture, then presentation, in a window scaled by the first argument.

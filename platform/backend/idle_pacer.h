@@ -6,17 +6,18 @@
 // tick's length and where its grid lies, and lets the idle wait sleep until just before the next
 // tick. Near the tick, after a tick that brought no paint, and while no rhythm is known, the wait
 // goes by the millisecond as before, so a polling loop still sees each new clock reading.
-// Pure: the backend passes in readings of its own clock (milliseconds from any origin), the tests
-// a fake one. One pacer serves every window of a program: the frame loop invalidates them all.
+// Pure: the backend passes in readings, in milliseconds, of the clock the frame loop reads in whole
+// milliseconds (the monotonic clock), so that the two agree on where each millisecond begins; the
+// tests pass a fake one. One pacer serves every window of a program: the frame loop invalidates them all.
 #pragma once
 
 namespace platform {
 
 class IdlePacer {
 public:
-    // How long before the expected tick the long sleep ends: covers a late wake-up and the
-    // grid's uncertainty; the rest is polled by the millisecond.
-    static constexpr double WAKE_BEFORE_TICK_MS = 2.0;
+    // The long sleep ends where the last millisecond before the expected tick begins; that one
+    // is polled. A wake-up late by any amount then finds the tick no later than a poll would.
+    static constexpr double WAKE_BEFORE_TICK_MS = 1.0;
     // Paints closer together than this are not a tick worth sleeping through (an expose, a
     // loop ticking faster than sleeping would pay for); farther apart, the loop has stalled.
     static constexpr double SHORTEST_TICK_MS = 8.0;
@@ -25,8 +26,13 @@ public:
     // Called by the backend whenever a window is painted, with the time it was.
     void Painted(double now);
 
+    // Called by the backend when a window was exposed (uncovered, restored): the paint that
+    // follows answers the expose, not a tick, and is not learnt from.
+    void Exposed();
+
     // Called by the idle wait: how long it may sleep from `now` before polling by the
-    // millisecond; 0 when the next tick is near or overdue, or no rhythm is known yet.
+    // millisecond (to the start of a millisecond); 0 when the next tick is near or overdue, or
+    // no rhythm is known yet.
     double SleepBudget(double now) const;
 
     // How long from `now` until the next tick is expected; 0 when it is due or overdue, and
@@ -44,6 +50,7 @@ private:
     static constexpr int LEAST_KNOWN = 4;   // intervals of tick length needed before sleeping
     double paints_[HISTORY] = {};           // the most recent paint times, oldest first
     int count_ = 0;
+    bool exposed_ = false;
 };
 
 }  // namespace platform

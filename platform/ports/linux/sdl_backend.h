@@ -65,6 +65,8 @@ void RetryLostMaps();
 extern bool connectionQuiet;
 // Called by BackendPresent at every paint, changed or not: the idle wait learns the ticks from them.
 void Painted();
+// Called when a window is exposed, before it is invalidated: the paint that follows is no tick's.
+void PaintAnswersExpose();
 
 // sdl_events.cpp: forgets a window being destroyed in the pointer's held state.
 void ForgetInputOf(NativeWindow* native);

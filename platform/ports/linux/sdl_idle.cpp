@@ -26,6 +26,8 @@ double Milliseconds(const timespec& t) { return t.tv_sec * 1e3 + t.tv_nsec / 1e6
 
 }  // namespace
 
+void platform::sdl::PaintAnswersExpose() { pacer.Exposed(); }
+
 void platform::sdl::Painted() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -31,6 +31,7 @@ TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     EXPECT_DOUBLE_EQ(pacer.Tick(), 50);
     EXPECT_DOUBLE_EQ(pacer.NextTick(), 250);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201), 250 - IdlePacer::WAKE_BEFORE_TICK_MS - 201);
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "to where a millisecond begins";
     EXPECT_DOUBLE_EQ(pacer.UntilTick(201), 49);
     EXPECT_EQ(pacer.SleepBudget(249), 0) << "near the tick it polls";
     EXPECT_EQ(pacer.UntilTick(251), 0) << "due";
@@ -77,6 +78,7 @@ struct Scenario {
     double latencyMs = 0.05;            // how late each wake-up is, at most
     bool randomLatency = false;         // anywhere between 0 and latencyMs
     std::vector<double> exposes;        // times of extra paints, between ticks
+    bool exposesSaid = true;            // the backend tells the pacer of each (IdlePacer::Exposed)
     double longFrameEveryMs = 0;        // a frame of longFrameMs now and then (ticks dropped)
     double longFrameMs = 0;
 };
@@ -102,8 +104,10 @@ Outcome Simulate(const Scenario& s, bool paced, double seconds = 20) {
     size_t expose = 0;
     double busyUntil = 0, nextLongFrame = s.longFrameEveryMs > 0 ? t + s.longFrameEveryMs : 1e18;
     const double end = t + seconds * 1000;
+    const double warmUpEnd = t + 10 * s.tickMs;  // while the first ticks are learnt, it polls
     while (t < end) {
         if (expose < s.exposes.size() && t >= s.exposes[expose] + 1000.3) {
+            if (s.exposesSaid) pacer.Exposed();
             pacer.Painted(t);
             ++expose;
         }
@@ -124,26 +128,33 @@ Outcome Simulate(const Scenario& s, bool paced, double seconds = 20) {
             continue;
         }
         double budget = paced ? pacer.SleepBudget(t) : 0;
-        t = budget > 0 ? t + budget : std::floor(t) + 1;
-        t += late();
-        ++out.wakeUps;
+        double wake = budget > 0 ? t + budget : std::floor(t) + 1;
+        // An expose ends the wait: the display sends an event.
+        if (expose < s.exposes.size()) wake = std::min(wake, std::max(t, s.exposes[expose] + 1000.3));
+        t = wake + late();
+        if (t > warmUpEnd) ++out.wakeUps;
     }
-    out.seconds = seconds;
+    out.seconds = (end - warmUpEnd) / 1000;
     return out;
 }
 
 TEST(IdlePacer, TicksLandAsWithMillisecondPollingAtAFractionOfTheWakeUps) {
+    // Between ticks, 2.7 ms before one, 2.8 ms after one; and one in the last millisecond before
+    // a tick, which only an expose the backend announces can be told from that tick's paint.
+    const std::vector<double> kExposes = {3020, 5230, 5260, 7111, 9048, 11003.5, 12050.5};
+    const std::vector<double> kUnsaidExposes(kExposes.begin(), kExposes.end() - 1);
     const Scenario scenarios[] = {
-        // what                                                   tick frame latency random exposes  long frames
-        {"a quiet machine",                                          50, 0.2, 0.05, false, {}, 0, 0},
-        {"a loaded machine: every wake-up 0.9 ms late",              50, 0.2, 0.9, false, {}, 0, 0},
-        {"wake-ups up to 1.5 ms late, at random",                    50, 0.2, 1.5, true, {}, 0, 0},
-        {"a heavy frame",                                            50, 12, 0.05, false, {}, 0, 0},
-        {"exposes between ticks",                                    50, 0.2, 0.05, false, {3020, 5230, 5260, 7111, 9048}, 0, 0},
-        {"long frames dropping ticks",                               50, 0.2, 0.05, false, {}, 3100, 130},
-        {"a loop ticking every 16 ms",                               16, 0.2, 0.05, false, {}, 0, 0},
-        {"a loop ticking every 100 ms",                              100, 0.2, 0.05, false, {}, 0, 0},
-        {"a loop ticking every 5 ms: too fast to sleep through",     5, 0.2, 0.05, false, {}, 0, 0},
+        // what                                              tick frame latency random exposes (said) long frames
+        {"a quiet machine",                                     50, 0.2, 0.05, false, {}, true, 0, 0},
+        {"a loaded machine: every wake-up 0.9 ms late",         50, 0.2, 0.9, false, {}, true, 0, 0},
+        {"wake-ups up to 1.5 ms late, at random",               50, 0.2, 1.5, true, {}, true, 0, 0},
+        {"a heavy frame",                                       50, 12, 0.05, false, {}, true, 0, 0},
+        {"exposes between ticks",                               50, 0.2, 0.05, false, kExposes, true, 0, 0},
+        {"exposes no one says are exposes",                     50, 0.2, 0.05, false, kUnsaidExposes, false, 0, 0},
+        {"long frames dropping ticks",                          50, 0.2, 0.05, false, {}, true, 3100, 130},
+        {"a loop ticking every 16 ms",                          16, 0.2, 0.05, false, {}, true, 0, 0},
+        {"a loop ticking every 100 ms",                         100, 0.2, 0.05, false, {}, true, 0, 0},
+        {"a loop ticking every 5 ms: too fast to sleep through", 5, 0.2, 0.05, false, {}, true, 0, 0},
     };
     for (const Scenario& s : scenarios) {
         Outcome polled = Simulate(s, false);
