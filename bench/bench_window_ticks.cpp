@@ -45,24 +45,6 @@ constexpr int FRAMES_BEFORE_GRID = 2;
 
 std::vector<double> frameStarts;  // ms
 
-HINSTANCE Instance() {
-    static char marker;
-    return reinterpret_cast<HINSTANCE>(&marker);
-}
-
-}  // namespace
-
-// The frame loop's game: notes when each frame starts, draws a little, and asks to close once
-// enough intervals are measured.
-int GameFrame() {
-    frameStarts.push_back(NowMs());
-    Canvas& back = canvases[BACK_BUFFER];
-    if (back.bits) std::memset(back.bits, static_cast<int>(frameStarts.size() * 7), back.width * 3);
-    return frameStarts.size() >= FRAMES_BEFORE_GRID + MEASURED_INTERVALS + 1 ? 1 : 0;
-}
-
-namespace {
-
 // The process's processor time (ms) and the times it gave the processor away (its wake-ups).
 struct Usage {
     double cpuMs = 0;
@@ -75,6 +57,35 @@ Usage UsageNow() {
                  r.ru_nvcsw};
 }
 
+// The usage once the loop has settled (the window mapped, the first ticks learnt), and at the end.
+constexpr size_t SETTLED_FRAMES = FRAMES_BEFORE_GRID + 20;
+Usage settled, finished;
+double settledAt = 0, finishedAt = 0;
+
+HINSTANCE Instance() {
+    static char marker;
+    return reinterpret_cast<HINSTANCE>(&marker);
+}
+
+}  // namespace
+
+// The frame loop's game: notes when each frame starts, draws a little, and asks to close once
+// enough intervals are measured.
+int GameFrame() {
+    frameStarts.push_back(NowMs());
+    if (frameStarts.size() == SETTLED_FRAMES) {
+        settled = UsageNow();
+        settledAt = frameStarts.back();
+    }
+    finished = UsageNow();
+    finishedAt = frameStarts.back();
+    Canvas& back = canvases[BACK_BUFFER];
+    if (back.bits) std::memset(back.bits, static_cast<int>(frameStarts.size() * 7), back.width * 3);
+    return frameStarts.size() >= FRAMES_BEFORE_GRID + MEASURED_INTERVALS + 1 ? 1 : 0;
+}
+
+namespace {
+
 // The intervals between the frames of one run, on the grid; the first frames are left out.
 void TakeIntervals(std::vector<double>& intervals) {
     for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
@@ -82,9 +93,8 @@ void TakeIntervals(std::vector<double>& intervals) {
     }
 }
 
-// The rhythm, the share of a core and the wake-ups a second of the runs, as counters.
-void ReportRhythm(benchmark::State& state, const std::vector<double>& intervals, Usage before, Usage after,
-                  double spanMs) {
+// The rhythm, and the share of a core and the wake-ups a second once settled, as counters.
+void ReportRhythm(benchmark::State& state, const std::vector<double>& intervals) {
     if (intervals.empty()) return;
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
@@ -100,16 +110,15 @@ void ReportRhythm(benchmark::State& state, const std::vector<double>& intervals,
     state.counters["p90_abs_dev_ms"] = percentile(deviations, 0.9);
     state.counters["p99_abs_dev_ms"] = percentile(deviations, 0.99);
     state.counters["max_abs_dev_ms"] = deviations.back();
-    state.counters["cpu_pct"] = 100 * (after.cpuMs - before.cpuMs) / spanMs;
-    state.counters["wakeups_per_s"] = (after.wakeUps - before.wakeUps) * 1e3 / spanMs;
+    const double span = finishedAt - settledAt;
+    state.counters["cpu_pct"] = 100 * (finished.cpuMs - settled.cpuMs) / span;
+    state.counters["wakeups_per_s"] = (finished.wakeUps - settled.wakeUps) * 1e3 / span;
 }
 
 }  // namespace
 
 static void BM_FrameLoopTicks(benchmark::State& state) {
     std::vector<double> intervals;
-    Usage before = UsageNow();
-    double start = NowMs();
     for (auto _ : state) {
         PlatformResetWindows();
         frameStarts.clear();
@@ -121,7 +130,7 @@ static void BM_FrameLoopTicks(benchmark::State& state) {
         }
         TakeIntervals(intervals);
     }
-    ReportRhythm(state, intervals, before, UsageNow(), NowMs() - start);
+    ReportRhythm(state, intervals);
 }
 BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -131,8 +140,6 @@ BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 // queue, so the layer's idle wait plays no part.
 static void BM_SleepingLoopTicks(benchmark::State& state) {
     std::vector<double> intervals;
-    Usage before = UsageNow();
-    double start = NowMs();
     for (auto _ : state) {
         PlatformResetWindows();
         frameStarts.clear();
@@ -156,7 +163,7 @@ static void BM_SleepingLoopTicks(benchmark::State& state) {
         TakeIntervals(intervals);
     }
     PlatformResetWindows();
-    ReportRhythm(state, intervals, before, UsageNow(), NowMs() - start);
+    ReportRhythm(state, intervals);
 }
 BENCHMARK(BM_SleepingLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 

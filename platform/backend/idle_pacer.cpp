@@ -7,10 +7,6 @@
 
 namespace {
 
-// How far a tick's paint may stray from the grid and still count as on it: a wake-up's lateness.
-// An interval farther from a whole number of ticks breaks the run of paints the grid is read
-// from (an expose, a tick found late, the loop starting its grid afresh after a stall).
-constexpr double ON_GRID_MS = 3.0;
 // A tick's paint comes after its tick, never before: a paint more than this ahead of a point of
 // the grid is not that tick's (an expose just before it), so that point is still to come.
 constexpr double EARLY_PAINT_MS = 1.0;
@@ -47,28 +43,22 @@ double platform::IdlePacer::Tick() const {
     return tick >= SHORTEST_TICK_MS ? tick : 0;
 }
 
-// The loop ticks where a millisecond of its clock begins, a whole number of milliseconds
-// apart. The grid is read from the run of paints since the last one off it, the last paint left
-// out: each paint's millisecond carried forward by whole ticks, and the earliest taken, since a
-// paint comes late or on time, never early. The last paint then either belongs to the grid
-// point it follows, or lies clearly ahead of one (an expose no one said was one), which is then
-// still to come. A broken run gives no grid until a paint is on one again.
+// The loop ticks where a millisecond of its clock begins, a whole number of milliseconds apart.
+// Each earlier paint's millisecond, carried forward by whole ticks, gives a grid point for the
+// last paint's tick, and the earliest is taken: a paint comes late or on time, never early, so
+// late paints and extra ones (exposes no one said were) can only make the wait wake sooner. The
+// last paint is left out of that: it either belongs to the grid point it follows, or lies ahead
+// of one (an extra paint just before a tick), which is then still to come.
 double platform::IdlePacer::NextTick() const {
     const double tick = Tick();
     if (tick <= 0) return -1;
     const double last = paints_[count_ - 1];
-    double point = 0;  // the grid point of the last paint's tick
-    int used = 0;
-    for (int i = count_ - 2; i >= 0; --i) {
-        double interval = paints_[i + 1] - paints_[i];
-        double periods = std::round(interval / tick);
-        if (periods < 1 || std::fabs(interval - periods * tick) > ON_GRID_MS) break;
+    double point = 0;
+    for (int i = 0; i < count_ - 1; ++i) {
         double start = std::floor(paints_[i]);
         double carried = start + std::round((last - start) / tick) * tick;
-        point = used == 0 ? carried : std::min(point, carried);
-        ++used;
+        point = i == 0 ? carried : std::min(point, carried);
     }
-    if (used == 0) return -1;
     return last >= point - EARLY_PAINT_MS ? point + tick : point;
 }
 

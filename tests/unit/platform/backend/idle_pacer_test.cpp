@@ -49,13 +49,20 @@ TEST(IdlePacer, TheNextTickStaysOnTheGrid) {
         {"measured, not assumed", PaintedAt({0, 33, 66, 99, 132, 165}), 33, 198},
         {"the last paint 2 ms late: the grid, not the paint", PaintedAt({0, 50, 100, 150, 200, 252}), 50, 300},
         {"an earlier paint late: the earliest sets the grid", PaintedAt({0, 52, 100, 150, 200, 250.5}), 50, 300},
-        {"the last paint 6 ms late: polls until the next", PaintedAt({0, 50, 100, 150, 200, 256}), 50, -1},
-        {"an expose between ticks: polls until the next", PaintedAt({0, 50, 100, 150, 200, 230}), 50, -1},
-        {"an expose 2 ms before a tick", PaintedAt({0, 50, 100, 150, 200, 248}), 50, 250},
-        {"after an expose, on the grid again", PaintedAt({0, 50, 100, 150, 200, 230, 250, 300}), 50, 350},
+        {"the last paint 6 ms late", PaintedAt({0, 50, 100, 150, 200, 256}), 50, 300},
+        {"an extra paint between ticks", PaintedAt({0, 50, 100, 150, 200, 230}), 50, 250},
+        {"an extra paint 2 ms before a tick", PaintedAt({0, 50, 100, 150, 200, 248}), 50, 250},
+        {"after an extra paint: early, never late", PaintedAt({0, 50, 100, 150, 200, 230, 250, 300}), 50, 330},
         {"one tick lost to a long frame", PaintedAt({0, 50, 100, 150, 200, 300}), 50, 350},
-        {"ticks dropped: a new grid, polls until it is seen", PaintedAt({0, 50, 100, 150, 200, 313}), 50, -1},
-        {"the new grid seen", PaintedAt({0, 50, 100, 150, 200, 313, 363}), 50, 413},
+        {"ticks dropped, the grid started afresh: early, never late", PaintedAt({0, 50, 100, 150, 200, 313}), 50, 350},
+        {"the same a tick later", PaintedAt({0, 50, 100, 150, 200, 313, 363}), 50, 400},
+        {"the new grid alone", PaintedAt({313, 363, 413, 463, 513, 563, 613, 663, 713}), 50, 763},
+        {"an expose said", [] {
+             IdlePacer p = PaintedAt({0, 50, 100, 150, 200});
+             p.Exposed();
+             p.Painted(249.5);
+             return p;
+         }(), 50, 250},
         {"paints too close to be ticks", PaintedAt({0, 4, 8, 12, 16, 20, 24}), 0, -1},
         {"paints too far apart to be ticks", PaintedAt({0, 2000, 4000, 6000, 8000}), 0, -1},
     };
