@@ -39,8 +39,10 @@ void BackendShow(NativeWindow* native, BackendShowState state);
 bool BackendIsMinimized(NativeWindow* native);
 
 // Puts a top-down 24-bit BGR picture of the window's client size on screen at once; never waits
-// for the display's vertical retrace.
-void BackendPresent(NativeWindow* native, const Surface& picture);
+// for the display's vertical retrace. `changed` holds every row that differs from the picture
+// of the previous call (empty for a still frame); the rest may be left as the window shows it.
+// Called at every paint, changed or not.
+void BackendPresent(NativeWindow* native, const Surface& picture, RowBand changed);
 
 // Moves every waiting native event into the input queue. Never blocks.
 void BackendPump();

@@ -39,13 +39,13 @@ platform::Target32 SurfaceTarget(SDL_Surface* target) {
 // when none does. Anything that may have lost the window's content (an expose, a new window
 // surface) makes the next picture go up whole. A window whose surface cannot be had can show
 // nothing at all: the program ends, as when the display connection is lost.
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changedRows) {
     Painted();
     connectionQuiet = false;  // replies to our requests may bring events along
     SDL_Surface* target = SDL_GetWindowSurface(native->window);
     if (target == nullptr) EndWithoutSurface();
     if (target != native->shownOn) native->shown.Forget();
-    RowBand changed = native->shown.TakeChanges(picture);
+    RowBand changed = native->shown.TakeChanges(picture, changedRows);
     if (changed.Empty()) return;
     int first = changed.first, last = changed.last;
     if (target->format->BytesPerPixel != 4) {

@@ -298,12 +298,12 @@ void SetDrawScale(platform::NativeWindow& w, int scale) {
 
 // Called on WM_PAINT: converts the rows of the top-down BGR picture that changed into the
 // canvas's RGBA, each pixel a block of the page's factor, and puts them up.
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changedRows) {
     pacer.Painted(emscripten_get_now());
     int scale = JsDrawScale();
     if (scale > MAX_DRAW_SCALE) scale = MAX_DRAW_SCALE;
     if (scale != native->drawScale) SetDrawScale(*native, scale);
-    RowBand changed = native->shown.TakeChanges(picture);
+    RowBand changed = native->shown.TakeChanges(picture, changedRows);
     if (!changed.Empty()) {
         // Red in the lowest byte, then green, blue and an opaque alpha: RGBA in memory.
         Target32 target{native->rgba.data(), native->width * scale * 4, native->width * scale,
