@@ -3,6 +3,7 @@
 #
 # Usage: process_faults.sh PROGRAM PICTURE_DIR CASE, CASE one of
 #   closed_descriptors  standard input, output or error closed at start
+#   broken_pipe         standard output and error a pipe nobody reads any more
 #   no_display          no X display but a Wayland name that cannot be reached
 #   fonts               no font at all, fonts without Japanese, the usual fonts
 #   shrinking_picture   a large picture cut short while the program reads it
@@ -80,6 +81,38 @@ closed_descriptors)
                fail "descriptors $closed closed: the missing picture was not reported" ;;
         esac
     done
+    ;;
+broken_pipe)
+    # As `nubirateo 2>&1 | true` once true has ended: a line written to such a pipe is lost,
+    # and the program goes on (a folder without pictures: its line is written on the first
+    # frame), or ends as it would anyway (no display: exit code 1), never by SIGPIPE (141).
+    x11_start || fail "no X session"
+    mkdir -p "$X11_TMP/empty"
+    # with_broken_pipe PROGRAM...: runs it with descriptors 1 and 2 on a pipe whose reading end
+    # is closed, and SIGPIPE as a shell leaves it (Python ignores it, and exec would pass that on).
+    with_broken_pipe() {
+        python3 -c 'import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+r, w = os.pipe()
+os.close(r)
+os.dup2(w, 1)
+os.dup2(w, 2)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+    }
+    (cd "$X11_TMP/empty" && with_broken_pipe "$program") &
+    GAME_PID=$!
+    window=$(x11_wait_window nubirateo) || { wait "$GAME_PID"; fail "no window: the program ended with exit code $?"; }
+    first_frame_drawn || { wait "$GAME_PID"; fail "no first frame: the program ended with exit code $? (141: SIGPIPE)"; }
+    x11_key "$window" Escape   # a frame later, the line has surely been written
+    x11_wait_exit "$GAME_PID" 10
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "in a folder without pictures, writing to a broken pipe: exit code $rc, expected 0 (141: SIGPIPE)"
+    (cd "$X11_TMP/empty" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER bash -c "$(declare -f with_broken_pipe); with_broken_pipe \"\$0\"" "$program")
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "without a display, writing to a broken pipe: exit code $rc, expected 1 (141: SIGPIPE)"
+    (cd "$X11_TMP/empty" && with_broken_pipe "$program" --scale=x)
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "with a bad option, writing to a broken pipe: exit code $rc, expected 2 (141: SIGPIPE)"
     ;;
 no_display)
     # Every way of having no display ends the program with one line of its own and exit code 1.
