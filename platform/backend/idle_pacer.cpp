@@ -62,14 +62,8 @@ double platform::IdlePacer::NextTick() const {
     return last >= point - EARLY_PAINT_MS ? point + tick : point;
 }
 
-double platform::IdlePacer::UntilTick(double now) const {
-    double next = NextTick();
-    if (next < 0) return -1;
-    return std::max(0.0, next - now);
-}
-
 double platform::IdlePacer::SleepBudget(double now) const {
-    double until = UntilTick(now);
-    if (until <= 0) return 0;
-    return std::max(0.0, std::floor(now + until - WAKE_BEFORE_TICK_MS) - now);
+    double next = NextTick();
+    if (next < 0) return 0;
+    return std::max(0.0, std::floor(next - WAKE_BEFORE_TICK_MS - timerLatenessMs_) - now);
 }

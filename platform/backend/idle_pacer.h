@@ -15,6 +15,12 @@ namespace platform {
 
 class IdlePacer {
 public:
+    // `timerLatenessMs`: how late the backend's timed waits may end (a browser's timers, by a
+    // millisecond or two); the long sleep ends that much sooner, so that the tick is still found
+    // by polling, on the loop's own clock. A paint found late instead would be as late as the
+    // timer, and the grid learnt from such paints would slip later and later.
+    explicit IdlePacer(double timerLatenessMs = 0) : timerLatenessMs_(timerLatenessMs) {}
+
     // The long sleep ends where the last millisecond before the expected tick begins; that one
     // is polled. A wake-up late by any amount then finds the tick no later than a poll would.
     static constexpr double WAKE_BEFORE_TICK_MS = 1.0;
@@ -35,10 +41,6 @@ public:
     // no rhythm is known yet.
     double SleepBudget(double now) const;
 
-    // How long from `now` until the next tick is expected; 0 when it is due or overdue, and
-    // negative while no rhythm is known. For a wait that cannot poll finer than its timers.
-    double UntilTick(double now) const;
-
     // The tick length learnt so far (the median of the recent paint intervals); 0 while unknown.
     double Tick() const;
 
@@ -48,6 +50,7 @@ public:
 private:
     static constexpr int HISTORY = 9;       // paints remembered: eight intervals
     static constexpr int LEAST_KNOWN = 4;   // intervals of tick length needed before sleeping
+    double timerLatenessMs_ = 0;
     double paints_[HISTORY] = {};           // the most recent paint times, oldest first
     int count_ = 0;
     bool exposed_ = false;

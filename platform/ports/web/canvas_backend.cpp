@@ -49,7 +49,8 @@ struct WebEvent {
 platform::NativeWindow* theWindow = nullptr;
 std::vector<WebEvent> waiting;
 unsigned buttonsPressedHere = 0;  // bit per DOM button pressed on the canvas and not yet released
-platform::IdlePacer pacer;         // the ticks, from the paints (emscripten_get_now)
+// The ticks, from the paints (emscripten_get_now). A browser's timer ends up to 2 ms late.
+platform::IdlePacer pacer(2);
 
 // The largest factor the canvas is drawn at: 640 x 480 at 8 is already 78 MB of pixels.
 constexpr int MAX_DRAW_SCALE = 8;
@@ -57,9 +58,20 @@ constexpr int MAX_DRAW_SCALE = 8;
 // ---- JavaScript side ------------------------------------------------------------------------
 
 // Gives the browser the processor for `ms`, or until JsWake is called (a DOM event came in).
+// A browser holds timers set from inside a timer's callback, five deep and more, at least 4 ms
+// apart; the program would set every one of its timers so. The timer therefore only posts a
+// message, and the program runs on from that message's task, where its next timer is set afresh
+// and keeps the millisecond asked for. Timers count whole milliseconds (a fraction is dropped,
+// and the clock itself may be coarse): the wait is rounded up, so it never ends before the time
+// asked for. Counts the sleeps for the page's figures (Module.idleSleeps: wake-ups a second).
 EM_ASYNC_JS(void, JsSleepUntilEvent, (double ms), {
+    Module.idleSleeps = (Module.idleSleeps || 0) + 1;
+    if (!Module.nubiChannel) {
+        Module.nubiChannel = new MessageChannel();
+        Module.nubiChannel.port1.onmessage = function() { if (Module.nubiWake) Module.nubiWake(); };
+    }
     await new Promise(function(resolve) {
-        var timer = setTimeout(function() { Module.nubiWake = null; resolve(); }, ms);
+        var timer = setTimeout(function() { Module.nubiChannel.port2.postMessage(0); }, Math.max(1, Math.ceil(ms)));
         Module.nubiWake = function() { clearTimeout(timer); Module.nubiWake = null; resolve(); };
     });
 });
@@ -345,11 +357,14 @@ void platform::BackendWaitEvent(int timeoutMs) {
 
 // Called by PeekMessage when the queue is empty, on every pass of the frame loop. The loop would
 // otherwise never return to the browser: yielding here lets the page draw and deliver input.
-// Between ticks it sleeps to the next tick in one go (IdlePacer), ending early when an event
-// comes in. A browser keeps a chain of timers at least 4 ms apart, so there is no finer polling
-// to be had near the tick: the sleep goes to the tick itself, and with no tick known (before the
-// first paints, after an expose), or once one is due, it yields for the shortest while.
+// Between ticks it sleeps until just before the next tick in one go (IdlePacer), ending early
+// when an event comes in; near the tick, and while no tick is known (the first paints), it
+// sleeps to the clock's next millisecond, where the loop looks for its tick. The loop finds each
+// tick by its own clock then, and the paints the pacer learns from stay on the loop's grid
+// (were it to sleep right up to the tick it expects, each paint would come as late as the
+// timer, and the grid learnt from them would slip later and later).
 void platform::BackendIdle() {
-    double untilTick = pacer.UntilTick(emscripten_get_now());
-    JsSleepUntilEvent(untilTick > 1 ? untilTick : 1);
+    const double now = emscripten_get_now();
+    const double sleep = pacer.SleepBudget(now);
+    JsSleepUntilEvent(sleep > 0 ? sleep : std::floor(now) + 1 - now);
 }

@@ -22,7 +22,6 @@ IdlePacer PaintedAt(std::initializer_list<double> times) {
 TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     IdlePacer pacer;
     EXPECT_EQ(pacer.SleepBudget(0), 0);
-    EXPECT_LT(pacer.UntilTick(0), 0);
     for (int i = 0; i < 4; ++i) {
         pacer.Painted(i * 50.0);
         EXPECT_EQ(pacer.SleepBudget(i * 50.0 + 1), 0) << "after " << i + 1 << " paints";
@@ -32,9 +31,10 @@ TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     EXPECT_DOUBLE_EQ(pacer.NextTick(), 250);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201), 250 - IdlePacer::WAKE_BEFORE_TICK_MS - 201);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "to where a millisecond begins";
-    EXPECT_DOUBLE_EQ(pacer.UntilTick(201), 49);
+    IdlePacer lateTimers(2);
+    for (double t : {0, 50, 100, 150, 200}) lateTimers.Painted(t);
+    EXPECT_DOUBLE_EQ(lateTimers.SleepBudget(201.25), 247 - 201.25) << "timers late by 2 ms wake sooner";
     EXPECT_EQ(pacer.SleepBudget(249), 0) << "near the tick it polls";
-    EXPECT_EQ(pacer.UntilTick(251), 0) << "due";
     EXPECT_EQ(pacer.SleepBudget(400), 0) << "a tick overdue: it polls";
 }
 
@@ -88,6 +88,7 @@ struct Scenario {
     bool exposesSaid = true;            // the backend tells the pacer of each (IdlePacer::Exposed)
     double longFrameEveryMs = 0;        // a frame of longFrameMs now and then (ticks dropped)
     double longFrameMs = 0;
+    double timerLatenessMs = 0;         // what the backend tells the pacer its timers may lose
 };
 
 struct Outcome {
@@ -103,7 +104,7 @@ Outcome Simulate(const Scenario& s, bool paced, double seconds = 20) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> spread(0, s.latencyMs);
     auto late = [&] { return s.randomLatency ? spread(random) : s.latencyMs; };
-    IdlePacer pacer;
+    IdlePacer pacer(s.timerLatenessMs);
     Outcome out;
     double t = 1000.3;
     const uint32_t interval = static_cast<uint32_t>(s.tickMs);
@@ -162,6 +163,7 @@ TEST(IdlePacer, TicksLandAsWithMillisecondPollingAtAFractionOfTheWakeUps) {
         {"a loop ticking every 16 ms",                          16, 0.2, 0.05, false, {}, true, 0, 0},
         {"a loop ticking every 100 ms",                         100, 0.2, 0.05, false, {}, true, 0, 0},
         {"a loop ticking every 5 ms: too fast to sleep through", 5, 0.2, 0.05, false, {}, true, 0, 0},
+        {"a browser's timers, up to 2 ms late, at random",     50, 0.3, 2, true, {}, true, 0, 0, 2},
     };
     for (const Scenario& s : scenarios) {
         Outcome polled = Simulate(s, false);
