@@ -59,9 +59,10 @@ constexpr int MAX_DRAW_SCALE = 8;
 
 // Gives the browser the processor for `ms`, or until JsWake is called (a DOM event came in).
 // A browser holds timers set from inside a timer's callback, five deep and more, at least 4 ms
-// apart; the program would set every one of its timers so. The timer therefore only posts a
-// message, and the program runs on from that message's task, where its next timer is set afresh
-// and keeps the millisecond asked for. Timers count whole milliseconds (a fraction is dropped,
+// apart; the program would set every one of its timers so. A short wait's timer therefore only
+// posts a message, and the program runs on from that message's task, where its next timer is
+// set afresh and keeps the millisecond asked for (a long wait is longer than 4 ms anyway, and
+// ends in its timer's task: one task less). Timers count whole milliseconds (a fraction is dropped,
 // and the clock itself may be coarse): the wait is rounded up, so it never ends before the time
 // asked for. Counts the sleeps for the page's figures (Module.idleSleeps: wake-ups a second).
 EM_ASYNC_JS(void, JsSleepUntilEvent, (double ms), {
@@ -70,8 +71,10 @@ EM_ASYNC_JS(void, JsSleepUntilEvent, (double ms), {
         Module.nubiChannel = new MessageChannel();
         Module.nubiChannel.port1.onmessage = function() { if (Module.nubiWake) Module.nubiWake(); };
     }
+    var wait = Math.max(1, Math.ceil(ms));
     await new Promise(function(resolve) {
-        var timer = setTimeout(function() { Module.nubiChannel.port2.postMessage(0); }, Math.max(1, Math.ceil(ms)));
+        var timer = setTimeout(wait < 4 ? function() { Module.nubiChannel.port2.postMessage(0); }
+                                        : function() { if (Module.nubiWake) Module.nubiWake(); }, wait);
         Module.nubiWake = function() { clearTimeout(timer); Module.nubiWake = null; resolve(); };
     });
 });
