@@ -52,9 +52,10 @@ void BackendPump();
 void BackendWaitEvent(int timeoutMs);
 
 // Called by PeekMessage when it found nothing to return. A backend may give the processor
-// away here for a short while (waiting for native input, or yielding to the browser), but must
-// return soon enough that a caller polling the millisecond clock still meets its deadlines.
-// It may do nothing at all.
+// away here (waiting for native input, or yielding to the browser), but must return soon
+// enough that a caller polling the millisecond clock still meets its deadlines: by the next
+// millisecond, or, between the ticks it has learnt from the paints (idle_pacer.h), just before
+// the next one; native input ends the wait at once. It may do nothing at all.
 void BackendIdle();
 
 // ---- implemented by the message service, called by backends ----------------------------------

@@ -59,8 +59,8 @@ void RetryLostMaps();
 
 // sdl_idle.cpp: set when BackendIdle's wait ended with nothing come in on the connection and
 // nothing waiting in Xlib; the next pump then only takes what SDL itself queued, without asking
-// the connection again (a pump costs several system calls, and an idle queue is looked at ~1000
-// times a second). Anything that sends the display server a request clears it: replies may
+// the connection again (a pump costs several system calls, and near a tick an idle queue is
+// looked at every millisecond). Anything that sends the display server a request clears it: replies may
 // bring events along.
 extern bool connectionQuiet;
 // Called by BackendPresent at every paint, changed or not: the idle wait learns the ticks from them.
