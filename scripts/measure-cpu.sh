@@ -11,6 +11,8 @@
 # same of the floor: bench/sleeper_reference, a 20 fps program that sleeps to each deadline and
 # draws a full frame (SLEEPER_REFERENCE names another build of it), and prints the ratio. Also
 # prints the machine's load average, since other work on the machine shows in the figures.
+# X11_SCREEN sets the virtual screens, WIDTHxHEIGHT[xDEPTH] (default 1024x768, 24 bits;
+# 2600x2000x16 for a 16-bit display with room for --scale 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/nubirateo}")
@@ -55,14 +57,14 @@ floor_dir=$(mktemp -d)
 (
     trap 'set +e; x11_cleanup' EXIT
     trap 'exit 130' INT TERM
-    x11_start 1024x768 >/dev/null
+    x11_start "${X11_SCREEN:-1024x768}" >/dev/null
     x11_launch "$reference" "$floor_dir"
     echo "$GAME_PID" >"$floor_dir/pid.tmp" && mv "$floor_dir/pid.tmp" "$floor_dir/pid"
     wait "$GAME_PID"
 ) &
 floor_session=$!
 
-x11_start 1024x768 >/dev/null
+x11_start "${X11_SCREEN:-1024x768}" >/dev/null
 X11_PIDS+=("$floor_session")
 x11_launch "$program" "$PWD/assets" "$@"
 window=$(x11_wait_window) || { echo "no game window" >&2; exit 1; }
