@@ -28,8 +28,16 @@ void platform::IdlePacer::Painted(double now) {
 
 void platform::IdlePacer::Exposed() { exposed_ = true; }
 
-// The median of the recent intervals, to the whole millisecond the loop counts in: an expose
-// splitting one interval, or a stall stretching one, moves it little.
+void platform::IdlePacer::WokeLate(double ms) {
+    latenesses_[nextLateness_] = ms > 0 ? ms : 0;
+    nextLateness_ = (nextLateness_ + 1) % LATENESSES;
+}
+
+// The lower third of the recent intervals, to the whole millisecond the loop counts in: an
+// expose splitting one interval, or a stall stretching one, moves it little. On a loaded machine
+// the paints come late by varying amounts, and the intervals spread both ways; taking the tick
+// too long would carry each earlier paint's grid point past the real one, by a millisecond more
+// for every tick it lies back, so the estimate leans short (the wait then wakes early and polls).
 double platform::IdlePacer::Tick() const {
     double intervals[HISTORY];
     int n = 0;
@@ -38,8 +46,8 @@ double platform::IdlePacer::Tick() const {
         if (interval >= SHORTEST_TICK_MS && interval <= LONGEST_TICK_MS) intervals[n++] = interval;
     }
     if (n < LEAST_KNOWN) return 0;
-    std::nth_element(intervals, intervals + n / 2, intervals + n);
-    double tick = std::round(intervals[n / 2]);
+    std::nth_element(intervals, intervals + n / 3, intervals + n);
+    double tick = std::round(intervals[n / 3]);
     return tick >= SHORTEST_TICK_MS ? tick : 0;
 }
 
@@ -65,5 +73,12 @@ double platform::IdlePacer::NextTick() const {
 double platform::IdlePacer::SleepBudget(double now) const {
     double next = NextTick();
     if (next < 0) return 0;
-    return std::max(0.0, std::floor(next - WAKE_BEFORE_TICK_MS - timerLatenessMs_) - now);
+    // How late a wait typically ends now: the median of the recent ones. A lone late wake-up
+    // costs one tick found late, as it would a polling loop; waits that keep ending late would
+    // make every paint late and the grid slip, unless the sleep ends that much sooner.
+    double latenesses[LATENESSES];
+    std::copy(latenesses_, latenesses_ + LATENESSES, latenesses);
+    std::nth_element(latenesses, latenesses + LATENESSES / 2, latenesses + LATENESSES);
+    const double lateness = latenesses[LATENESSES / 2];
+    return std::max(0.0, std::floor(next - std::max(WAKE_BEFORE_TICK_MS, lateness)) - now);
 }

@@ -15,14 +15,12 @@ namespace platform {
 
 class IdlePacer {
 public:
-    // `timerLatenessMs`: how late the backend's timed waits may end (a browser's timers, by a
-    // millisecond or two); the long sleep ends that much sooner, so that the tick is still found
-    // by polling, on the loop's own clock. A paint found late instead would be as late as the
-    // timer, and the grid learnt from such paints would slip later and later.
-    explicit IdlePacer(double timerLatenessMs = 0) : timerLatenessMs_(timerLatenessMs) {}
-
-    // The long sleep ends where the last millisecond before the expected tick begins; that one
-    // is polled. A wake-up late by any amount then finds the tick no later than a poll would.
+    // The long sleep ends where the last millisecond before the expected tick begins, or, when
+    // the recent timed waits typically ended later than that (WokeLate), as much sooner; the rest
+    // is polled. A
+    // tick is then still found by polling, on the loop's own clock, as a polling loop finds it:
+    // were the sleep to run into the tick, the paint would come as late as the wake-up, and the
+    // grid learnt from such paints would slip later and later.
     static constexpr double WAKE_BEFORE_TICK_MS = 1.0;
     // Paints closer together than this are not a tick worth sleeping through (an expose, a
     // loop ticking faster than sleeping would pay for); farther apart, the loop has stalled.
@@ -36,12 +34,17 @@ public:
     // follows answers the expose, not a tick, and is not learnt from.
     void Exposed();
 
+    // Called by the backend after a timed wait that ran to its end: how much later than asked
+    // it ended (a loaded machine's scheduling, a browser's timers).
+    void WokeLate(double ms);
+
     // Called by the idle wait: how long it may sleep from `now` before polling by the
     // millisecond (to the start of a millisecond); 0 when the next tick is near or overdue, or
     // no rhythm is known yet.
     double SleepBudget(double now) const;
 
-    // The tick length learnt so far (the median of the recent paint intervals); 0 while unknown.
+    // The tick length learnt so far (from the recent paint intervals, in whole milliseconds); 0
+    // while unknown.
     double Tick() const;
 
     // The time the next tick is expected at (after the last paint); negative while unknown.
@@ -50,7 +53,9 @@ public:
 private:
     static constexpr int HISTORY = 9;       // paints remembered: eight intervals
     static constexpr int LEAST_KNOWN = 4;   // intervals of tick length needed before sleeping
-    double timerLatenessMs_ = 0;
+    static constexpr int LATENESSES = 16;   // timed waits remembered: about eight ticks
+    double latenesses_[LATENESSES] = {};    // how late the recent timed waits ended, a ring
+    int nextLateness_ = 0;
     double paints_[HISTORY] = {};           // the most recent paint times, oldest first
     int count_ = 0;
     bool exposed_ = false;

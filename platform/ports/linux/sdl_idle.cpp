@@ -48,11 +48,18 @@ void platform::BackendIdle() {
         const long long nanoseconds = static_cast<long long>(sleep * 1e6);
         timeout = {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
     }
+    const double end = Milliseconds(now) + timeout.tv_sec * 1e3 + timeout.tv_nsec / 1e6;
+    bool timedOut = true;
     if (x11Socket >= 0) {
         if (QLength(x11Display) > 0) return;
         pollfd connection = {x11Socket, POLLIN, 0};
-        connectionQuiet = ppoll(&connection, 1, &timeout, nullptr) == 0 && QLength(x11Display) == 0;
+        timedOut = ppoll(&connection, 1, &timeout, nullptr) == 0;
+        connectionQuiet = timedOut && QLength(x11Display) == 0;
     } else {
-        nanosleep(&timeout, nullptr);
+        timedOut = nanosleep(&timeout, nullptr) == 0;
+    }
+    if (timedOut) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        pacer.WokeLate(Milliseconds(now) - end);
     }
 }

@@ -49,8 +49,7 @@ struct WebEvent {
 platform::NativeWindow* theWindow = nullptr;
 std::vector<WebEvent> waiting;
 unsigned buttonsPressedHere = 0;  // bit per DOM button pressed on the canvas and not yet released
-// The ticks, from the paints (emscripten_get_now). A browser's timer ends up to 2 ms late.
-platform::IdlePacer pacer(2);
+platform::IdlePacer pacer;  // the ticks, from the paints (emscripten_get_now)
 
 // The largest factor the canvas is drawn at: 640 x 480 at 8 is already 78 MB of pixels.
 constexpr int MAX_DRAW_SCALE = 8;
@@ -64,19 +63,25 @@ constexpr int MAX_DRAW_SCALE = 8;
 // set afresh and keeps the millisecond asked for (a long wait is longer than 4 ms anyway, and
 // ends in its timer's task: one task less). Timers count whole milliseconds (a fraction is dropped,
 // and the clock itself may be coarse): the wait is rounded up, so it never ends before the time
-// asked for. Counts the sleeps for the page's figures (Module.idleSleeps: wake-ups a second).
-EM_ASYNC_JS(void, JsSleepUntilEvent, (double ms), {
+// asked for. Returns how much later than asked the timer ended, or -1 when an event ended the
+// sleep. Counts the sleeps for the page's figures (Module.idleSleeps: wake-ups a second).
+EM_ASYNC_JS(double, JsSleepUntilEvent, (double ms), {
     Module.idleSleeps = (Module.idleSleeps || 0) + 1;
     if (!Module.nubiChannel) {
         Module.nubiChannel = new MessageChannel();
         Module.nubiChannel.port1.onmessage = function() { if (Module.nubiWake) Module.nubiWake(); };
     }
     var wait = Math.max(1, Math.ceil(ms));
+    var end = performance.now() + wait;
+    var timedOut = false;
     await new Promise(function(resolve) {
-        var timer = setTimeout(wait < 4 ? function() { Module.nubiChannel.port2.postMessage(0); }
-                                        : function() { if (Module.nubiWake) Module.nubiWake(); }, wait);
+        var timer = setTimeout(function() {
+            timedOut = true;
+            if (wait < 4) Module.nubiChannel.port2.postMessage(0); else if (Module.nubiWake) Module.nubiWake();
+        }, wait);
         Module.nubiWake = function() { clearTimeout(timer); Module.nubiWake = null; resolve(); };
     });
+    return timedOut ? performance.now() - end : -1;
 });
 
 // Called by the event handlers while the program sleeps: it wakes as soon as they return.
@@ -354,7 +359,7 @@ void platform::BackendWaitEvent(int timeoutMs) {
     while (waiting.empty()) {
         double left = timeoutMs < 0 ? 1000 : timeoutMs - (emscripten_get_now() - start);
         if (left <= 0) return;
-        JsSleepUntilEvent(left);
+        JsSleepUntilEvent(left);  // how late it ended matters to no tick here
     }
 }
 
@@ -369,5 +374,6 @@ void platform::BackendWaitEvent(int timeoutMs) {
 void platform::BackendIdle() {
     const double now = emscripten_get_now();
     const double sleep = pacer.SleepBudget(now);
-    JsSleepUntilEvent(sleep > 0 ? sleep : std::floor(now) + 1 - now);
+    double late = JsSleepUntilEvent(sleep > 0 ? sleep : std::floor(now) + 1 - now);
+    if (late >= 0) pacer.WokeLate(late);
 }

@@ -31,9 +31,12 @@ TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     EXPECT_DOUBLE_EQ(pacer.NextTick(), 250);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201), 250 - IdlePacer::WAKE_BEFORE_TICK_MS - 201);
     EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "to where a millisecond begins";
-    IdlePacer lateTimers(2);
-    for (double t : {0, 50, 100, 150, 200}) lateTimers.Painted(t);
-    EXPECT_DOUBLE_EQ(lateTimers.SleepBudget(201.25), 247 - 201.25) << "timers late by 2 ms wake sooner";
+    pacer.WokeLate(30);
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "one wait that ended late changes nothing";
+    for (int i = 0; i < 10; ++i) pacer.WokeLate(0.8);
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "lateness the last millisecond covers";
+    for (int i = 0; i < 10; ++i) pacer.WokeLate(3);
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 247 - 201.25) << "waits that keep ending 3 ms late: 2 ms sooner";
     EXPECT_EQ(pacer.SleepBudget(249), 0) << "near the tick it polls";
     EXPECT_EQ(pacer.SleepBudget(400), 0) << "a tick overdue: it polls";
 }
@@ -88,7 +91,6 @@ struct Scenario {
     bool exposesSaid = true;            // the backend tells the pacer of each (IdlePacer::Exposed)
     double longFrameEveryMs = 0;        // a frame of longFrameMs now and then (ticks dropped)
     double longFrameMs = 0;
-    double timerLatenessMs = 0;         // what the backend tells the pacer its timers may lose
 };
 
 struct Outcome {
@@ -104,7 +106,7 @@ Outcome Simulate(const Scenario& s, bool paced, double seconds = 20) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> spread(0, s.latencyMs);
     auto late = [&] { return s.randomLatency ? spread(random) : s.latencyMs; };
-    IdlePacer pacer(s.timerLatenessMs);
+    IdlePacer pacer;
     Outcome out;
     double t = 1000.3;
     const uint32_t interval = static_cast<uint32_t>(s.tickMs);
@@ -138,8 +140,14 @@ Outcome Simulate(const Scenario& s, bool paced, double seconds = 20) {
         double budget = paced ? pacer.SleepBudget(t) : 0;
         double wake = budget > 0 ? t + budget : std::floor(t) + 1;
         // An expose ends the wait: the display sends an event.
-        if (expose < s.exposes.size()) wake = std::min(wake, std::max(t, s.exposes[expose] + 1000.3));
-        t = wake + late();
+        bool timedOut = true;
+        if (expose < s.exposes.size() && s.exposes[expose] + 1000.3 < wake) {
+            wake = std::max(t, s.exposes[expose] + 1000.3);
+            timedOut = false;
+        }
+        double lateness = late();
+        t = wake + lateness;
+        if (timedOut) pacer.WokeLate(lateness);
         if (t > warmUpEnd) ++out.wakeUps;
     }
     out.seconds = (end - warmUpEnd) / 1000;
@@ -156,6 +164,7 @@ TEST(IdlePacer, TicksLandAsWithMillisecondPollingAtAFractionOfTheWakeUps) {
         {"a quiet machine",                                     50, 0.2, 0.05, false, {}, true, 0, 0},
         {"a loaded machine: every wake-up 0.9 ms late",         50, 0.2, 0.9, false, {}, true, 0, 0},
         {"wake-ups up to 1.5 ms late, at random",               50, 0.2, 1.5, true, {}, true, 0, 0},
+        {"a machine so loaded that wake-ups come up to 20 ms late", 50, 0.2, 20, true, {}, true, 0, 0},
         {"a heavy frame",                                       50, 12, 0.05, false, {}, true, 0, 0},
         {"exposes between ticks",                               50, 0.2, 0.05, false, kExposes, true, 0, 0},
         {"exposes no one says are exposes",                     50, 0.2, 0.05, false, kUnsaidExposes, false, 0, 0},
@@ -163,7 +172,7 @@ TEST(IdlePacer, TicksLandAsWithMillisecondPollingAtAFractionOfTheWakeUps) {
         {"a loop ticking every 16 ms",                          16, 0.2, 0.05, false, {}, true, 0, 0},
         {"a loop ticking every 100 ms",                         100, 0.2, 0.05, false, {}, true, 0, 0},
         {"a loop ticking every 5 ms: too fast to sleep through", 5, 0.2, 0.05, false, {}, true, 0, 0},
-        {"a browser's timers, up to 2 ms late, at random",     50, 0.3, 2, true, {}, true, 0, 0, 2},
+        {"a browser's timers, up to 2 ms late, at random",     50, 0.3, 2, true, {}, true, 0, 0},
     };
     for (const Scenario& s : scenarios) {
         Outcome polled = Simulate(s, false);
