@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """cmake/assemble_site.py -- puts the web site together: what the page loads, and nothing else.
 
-usage: assemble_site.py SITE_DIR STAGE_DIR WEB_DIR LICENCE ICON...
+usage: assemble_site.py SITE_DIR STAGE_DIR WEB_DIR LICENCE NOTE ICON...
 
 Takes the program (nubirateo.js, nubirateo.wasm) and the pack (nubirateo.data, nubirateo-data.js)
 from STAGE_DIR, and index.html, watch.js, page.js, sw.js and manifest.webmanifest from WEB_DIR.
@@ -10,7 +10,8 @@ can never meet one build's script with another's program; page.js learns those n
 file's SHA-256 and size (it checks what it loads), index.html names page.js with its SHA-256
 (integrity), the offline worker sw.js gets
 the list of files, the digests it checks before it caches and a version made of them, the
-manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve
+manifest its icons. The fonts' LICENCE and the NOTE on how they differ from the originals go in
+as they are. Every file gets a `gzip -9n` copy beside it for static hosts that serve
 them, where that copy is smaller.
 The output depends on the inputs only (no dates, no names of folders, no random numbers), so two
 builds compare equal.
@@ -87,8 +88,8 @@ def empty_site(site):
 
 
 def main():
-    site, stage, web, licence = (pathlib.Path(p) for p in sys.argv[1:5])
-    icons = sorted((pathlib.Path(p) for p in sys.argv[5:]), key=lambda p: p.name)
+    site, stage, web, licence, note = (pathlib.Path(p) for p in sys.argv[1:6])
+    icons = sorted((pathlib.Path(p) for p in sys.argv[6:]), key=lambda p: p.name)
     files = {}   # name in the site -> bytes
     names = {}   # logical name -> name in the site
     for name in HASHED_FROM_STAGE:
@@ -118,8 +119,10 @@ def main():
     files["manifest.webmanifest"] = (json.dumps(manifest, ensure_ascii=False, indent=2) + "\n").encode("utf-8")
     for icon in icons:
         files[icon.name] = icon.read_bytes()
-    # Not loaded by the page, but the fonts inside the pack may only go out with it.
-    files[licence.name] = licence.read_bytes()
+    # Not loaded by the page, but the fonts inside the pack may only go out with their licence
+    # and the note on how they differ from the originals.
+    for text in (licence, note):
+        files[text.name] = text.read_bytes()
 
     cached = sorted(files)
     version = digest("".join(f"{n}:{digest(files[n])}\n" for n in cached).encode())[:16]

@@ -1,25 +1,30 @@
 #!/usr/bin/python3
-"""scripts/subset-fonts.py -- the two faces the game draws with, cut down to its characters: the
-page's, and with --windows the faces the Windows build carries for systems without the MS ones.
+"""scripts/subset-fonts.py -- the two faces the game draws with, cut down to its characters and
+renamed: the page's, and with --windows the faces the Windows build carries for systems without
+the MS ones.
 
-usage: subset-fonts.py OUT_DIR SOURCE...
+usage: subset-fonts.py --pack-dir DIR --mincho FAMILY FILE --gothic FAMILY FILE OUT_DIR SOURCE...
        subset-fonts.py --windows --mincho FAMILY FILE --gothic FAMILY FILE OUT_DIR SOURCE...
 
 Every character of every string literal in the given sources, plus printable ASCII (numbers are
 formatted at run time) and the two characters a text that cannot be decoded turns into, is kept
 with its hinting; the glyphs, their instructions and the tables the rasteriser reads are as in
 the installed faces, so the text renders exactly as the Linux build renders it. The faces are
-IPA Mincho and IPA Gothic as Debian installs them; their licence goes beside them.
+IPA Mincho and IPA Gothic as Debian installs them.
+
+A face cut down so is a derived program, which the IPA Font License (Article 3.1) lets go out
+only under a name of its own that neither is nor contains the original's, under the same
+licence, with a way back to the original: each face takes the family and file name given in
+every record that names it, and the licence and a note on what changed and where the originals
+are go beside them in OUT_DIR. The page's faces go into its pack under DIR (--pack-dir), which
+the note says; the page opens them by path, so renaming them changes nothing it draws.
 
 --windows: Windows sizes a font asked for by cell height from usWinAscent + usWinDescent. The MS
 faces have no internal leading (their em is the whole cell); IPA's have 10% and would come out
 10% smaller than the faces they stand in for, so the cell is made the em (usWinDescent =
-unitsPerEm - usWinAscent), which is how our own layer sizes them. A face changed so is a derived
-program, which the IPA Font License (Article 3.1) lets go out only under a name of its own that
-neither is nor contains the original's, under the same licence, with a way back to the original:
-each face takes the family and file name given, and a note beside the licence says what changed
-and where the originals are. The texts are UTF-8 with a byte-order mark and CRLF line ends, as
-Notepad opens them on any Windows.
+unitsPerEm - usWinAscent), which is how our own layer sizes them. (The page's faces keep the
+installed cell, which our layer reads there.) The texts are UTF-8 with a byte-order mark and
+CRLF line ends, as Notepad opens them on any Windows.
 """
 import argparse
 import pathlib
@@ -87,13 +92,9 @@ def original_version(font):
     return font["name"].getDebugName(5) or "?"
 
 
-def derive(font, family):
-    """The cell made the em, and every record naming the face renamed to FAMILY."""
-    os2 = font["OS/2"]
-    em = font["head"].unitsPerEm
-    if not 0 < os2.usWinAscent <= em:
-        raise SystemExit("subset-fonts: unusable usWinAscent %d" % os2.usWinAscent)
-    os2.usWinDescent = em - os2.usWinAscent
+def rename(font, family):
+    """Every record naming the face renamed to FAMILY, as a derived program must be; returns the
+    original's version."""
     postscript = family.replace(" ", "")
     version = original_version(font)
     names = {1: family, 3: "%s %s" % (family, version), 4: family, 6: postscript, 16: family,
@@ -105,6 +106,15 @@ def derive(font, family):
     return version
 
 
+def cell_as_em(font):
+    """The Windows cell (usWinAscent + usWinDescent) made the em, as the MS faces' is."""
+    os2 = font["OS/2"]
+    em = font["head"].unitsPerEm
+    if not 0 < os2.usWinAscent <= em:
+        raise SystemExit("subset-fonts: unusable usWinAscent %d" % os2.usWinAscent)
+    os2.usWinDescent = em - os2.usWinAscent
+
+
 def write_text(path, text, windows):
     if windows:
         path.write_bytes(b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8"))
@@ -112,63 +122,76 @@ def write_text(path, text, windows):
         path.write_text(text, encoding="utf-8")
 
 
-def note_text(derived):
-    """What the derived faces are, how they differ, and where the originals are."""
+def note_text(derived, pack_dir):
+    """What the derived faces are, how they differ, and where the originals are: for the folder
+    beside the Windows exe, or (PACK_DIR given) for the page, whose faces are in its pack."""
     lines = ["These fonts are derived programs of the IPA fonts, under the IPA Font License",
              "Agreement v1.0 (%s beside this file)." % LICENSE_NAME, ""]
     for original, family, file, version in derived:
         lines.append("%s: from %s, %s (IPA)." % (file, original, version))
+    if pack_dir:
+        lines += ["They are in the page's pack (nubirateo.<hash>.data beside this file), as",
+                  " and ".join("%s/%s" % (pack_dir, file) for _, _, file, _ in derived) + "."]
     lines += ["",
               "Changed from the originals, and nothing else:",
-              "- cut down to the characters the game draws (its texts and printable ASCII);",
-              "- OS/2 usWinDescent set to unitsPerEm - usWinAscent, so that Windows sizes them",
-              "  by their em as it sizes the faces they stand in for;",
-              "- renamed (family, full, unique and PostScript names, and the file), as Article",
+              "- cut down to the characters the game draws (its texts and printable ASCII);"]
+    if not pack_dir:
+        lines += ["- OS/2 usWinDescent set to unitsPerEm - usWinAscent, so that Windows sizes them",
+                  "  by their em as it sizes the faces they stand in for;"]
+    lines += ["- renamed (family, full, unique and PostScript names, and the file), as Article",
               "  3.1 of the licence asks of a derived program.",
               "",
               "The original programs, to replace these with: the IPAfont package (IPAMincho",
-              "ipam.ttf, IPAGothic ipag.ttf) from %s ." % ORIGINALS,
-              "The game draws with these faces only where Windows has no ＭＳ 明朝 / ＭＳ ゴシック;",
-              "it never installs them: they are available to the game's own process alone.",
-              "",
-              "このフォルダーのフォントは、IPA フォントの派生プログラムです（IPA フォントライセンス",
-              "v1.0、同じフォルダーの %s）。元の IPA フォントとの違いは、" % LICENSE_NAME,
-              "ゲームが描く文字だけに絞ったこと、Windows での文字の高さを em に合わせたこと",
-              "（OS/2 usWinDescent）、ライセンス 3 条 1 項のとおり名前を変えたことだけです。",
-              "元のフォントは %s から入手できます。" % ORIGINALS,
-              ""]
+              "ipam.ttf, IPAGothic ipag.ttf) from %s ." % ORIGINALS]
+    if pack_dir:
+        lines += ["The page opens the fonts by their paths in the pack, not by their names: a pack",
+                  "with ipam.ttf and ipag.ttf at those paths (Emscripten's file_packager.py makes",
+                  "one) draws the game with the originals.",
+                  "",
+                  "このページのパック（nubirateo.<hash>.data）の %s にあるフォントは、" % pack_dir,
+                  "IPA フォントの派生プログラムです（IPA フォントライセンス v1.0、同じフォルダーの",
+                  "%s）。元の IPA フォントとの違いは、ゲームが描く文字だけに" % LICENSE_NAME,
+                  "絞ったこと、ライセンス 3 条 1 項のとおり名前を変えたことだけです。"]
+    else:
+        lines += ["The game draws with these faces only where Windows has no ＭＳ 明朝 / ＭＳ ゴシック;",
+                  "it never installs them: they are available to the game's own process alone.",
+                  "",
+                  "このフォルダーのフォントは、IPA フォントの派生プログラムです（IPA フォントライセンス",
+                  "v1.0、同じフォルダーの %s）。元の IPA フォントとの違いは、" % LICENSE_NAME,
+                  "ゲームが描く文字だけに絞ったこと、Windows での文字の高さを em に合わせたこと",
+                  "（OS/2 usWinDescent）、ライセンス 3 条 1 項のとおり名前を変えたことだけです。"]
+    lines += ["元のフォントは %s から入手できます。" % ORIGINALS, ""]
     return "\n".join(lines)
 
 
 def main():
-    parser = argparse.ArgumentParser(description="The game's two faces, cut to its characters.")
-    parser.add_argument("--windows", action="store_true",
-                        help="cell made the em, renamed, a note on what changed; Windows text files")
-    parser.add_argument("--mincho", nargs=2, metavar=("FAMILY", "FILE"))
-    parser.add_argument("--gothic", nargs=2, metavar=("FAMILY", "FILE"))
+    parser = argparse.ArgumentParser(description="The game's two faces, cut to its characters and renamed.")
+    build = parser.add_mutually_exclusive_group(required=True)
+    build.add_argument("--windows", action="store_true",
+                       help="for the folder beside the exe: cell made the em, Windows text files")
+    build.add_argument("--pack-dir", metavar="DIR", help="for the page: the folder of its pack they go in")
+    parser.add_argument("--mincho", nargs=2, metavar=("FAMILY", "FILE"), required=True)
+    parser.add_argument("--gothic", nargs=2, metavar=("FAMILY", "FILE"), required=True)
     parser.add_argument("out_dir", type=pathlib.Path)
     parser.add_argument("sources", nargs="+")
     args = parser.parse_args()
-    if args.windows and not (args.mincho and args.gothic):
-        parser.error("--windows needs --mincho and --gothic")
-    renames = {"ipam.ttf": args.mincho, "ipag.ttf": args.gothic} if args.windows else {}
+    renames = {"ipam.ttf": args.mincho, "ipag.ttf": args.gothic}
 
     args.out_dir.mkdir(parents=True, exist_ok=True)
     text = characters(args.sources)
     derived = []
     for name, path in FACES.items():
         font, options = cut(path, text)
-        out = name
-        if name in renames:
-            original = font["name"].getDebugName(1)
-            family, out = renames[name]
-            if "ipa" in family.lower() or "ipa" in out.lower():
-                raise SystemExit("subset-fonts: %s: a derived face may not keep the IPA name" % family)
-            derived.append((original, family, out, derive(font, family)))
+        original = font["name"].getDebugName(1)
+        family, out = renames[name]
+        if "ipa" in family.lower() or "ipa" in out.lower():
+            raise SystemExit("subset-fonts: %s: a derived face may not keep the IPA name" % family)
+        if args.windows:
+            cell_as_em(font)
+        derived.append((original, family, out, rename(font, family)))
         subset.save_font(font, str(args.out_dir / out), options)
     write_text(args.out_dir / LICENSE_NAME, license_text(), args.windows)
-    if derived:
-        write_text(args.out_dir / NOTE_NAME, note_text(derived), True)
+    write_text(args.out_dir / NOTE_NAME, note_text(derived, args.pack_dir), args.windows)
 
 
 if __name__ == "__main__":

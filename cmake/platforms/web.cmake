@@ -69,6 +69,7 @@ nubirateo_sources(WEB_HEADERS
   platform/services.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h platform/text/cp932_reading.h
   platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
+  platform/image/bmp_header.h
   shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
   tests/lib/program_reset.h)
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})
@@ -121,14 +122,22 @@ target_link_libraries(nubirateo PRIVATE shell game canvas platform_core)
 target_link_options(nubirateo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(nubirateo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${NUBIRATEO_WEB_OUT})
 
-# ---- the pack: the fifteen pictures in the program's working directory, the fonts in /fonts
-nubirateo_sources(GAME_TEXT_SOURCES ${GAME_SOURCES})
+# ---- the pack: the fifteen pictures in the program's working directory, the faces in
+# NUBIRATEO_WEB_FONT_DIR, renamed (cmake/faces.cmake); their licence and the note on what changed
+# go in the site beside the pack. The font lookup opens the faces by these paths.
+set(NUBIRATEO_WEB_FONT_DIR /fonts)
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
-add_custom_command(
-  OUTPUT ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt
-  COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${WEB_FONTS} ${GAME_TEXT_SOURCES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${GAME_TEXT_SOURCES}
-  COMMENT "The two faces cut down to the game's characters")
+nubirateo_cut_faces(${WEB_FONTS} WEB_FACE_FILES --pack-dir ${NUBIRATEO_WEB_FONT_DIR})
+list(GET WEB_FACE_FILES 0 1 WEB_FACES)
+list(GET WEB_FACE_FILES 2 3 WEB_FACE_TEXTS)
+set(WEB_FACE_PACK_ARGS)
+foreach(face ${WEB_FACES})
+  get_filename_component(name ${face} NAME)
+  list(APPEND WEB_FACE_PACK_ARGS ${face}@${NUBIRATEO_WEB_FONT_DIR}/${name})
+endforeach()
+target_compile_definitions(platform_core PRIVATE
+  "NUBIRATEO_MINCHO_PATH=\"${NUBIRATEO_WEB_FONT_DIR}/${NUBIRATEO_MINCHO_FILE}\""
+  "NUBIRATEO_GOTHIC_PATH=\"${NUBIRATEO_WEB_FONT_DIR}/${NUBIRATEO_GOTHIC_FILE}\"")
 set(PACK_ARGS)
 foreach(picture ${NUBIRATEO_PICTURES})
   get_filename_component(name ${picture} NAME)
@@ -140,10 +149,10 @@ endforeach()
 add_custom_command(
   OUTPUT ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js
   COMMAND ${HOST_PYTHON} ${EMSCRIPTEN_TOOLS}/file_packager.py nubirateo.data
-          --preload ${PACK_ARGS} ${WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf ${WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf
+          --preload ${PACK_ARGS} ${WEB_FACE_PACK_ARGS}
           --js-output=nubirateo-data.js
   COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py nubirateo.data nubirateo-data.js
-  DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FONTS}/ipam.ttf ${WEB_FONTS}/ipag.ttf ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py
+  DEPENDS ${NUBIRATEO_PICTURES} ${WEB_FACES} ${CMAKE_SOURCE_DIR}/cmake/pack_uuid.py
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
 # The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.
@@ -157,10 +166,10 @@ list(APPEND WEB_ICONS ${CMAKE_SOURCE_DIR}/assets/icon.svg)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
   COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py ${NUBIRATEO_WEB_SITE} ${NUBIRATEO_WEB_OUT}
-          ${CMAKE_SOURCE_DIR}/web ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${WEB_ICONS}
+          ${CMAKE_SOURCE_DIR}/web ${WEB_FACE_TEXTS} ${WEB_ICONS}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
   DEPENDS nubirateo ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js ${WEB_PAGE_FILES}
-          ${WEB_ICONS} ${WEB_FONTS}/IPA_Font_License_Agreement_v1.0.txt ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py
+          ${WEB_ICONS} ${WEB_FACE_TEXTS} ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py
   COMMENT "Putting the site together")
 add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
 
@@ -200,8 +209,10 @@ add_executable(frame_replay ${REPLAY_COPIES})
 add_dependencies(frame_replay cp932_headers site)   # site: the cut fonts exist before the link
 target_include_directories(frame_replay PRIVATE ${CP932_TREE})
 target_link_libraries(frame_replay PRIVATE game shell canvas platform_core)
+set(REPLAY_FACES)
+foreach(arg ${WEB_FACE_PACK_ARGS})
+  list(APPEND REPLAY_FACES "SHELL:--embed-file ${arg}")
+endforeach()
 target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
-                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
-                    "SHELL:--embed-file ${WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf"
-                    "SHELL:--embed-file ${WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf")
-set_target_properties(frame_replay PROPERTIES LINK_DEPENDS "${WEB_FONTS}/ipam.ttf;${WEB_FONTS}/ipag.ttf")
+                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 ${REPLAY_FACES})
+set_target_properties(frame_replay PROPERTIES LINK_DEPENDS "${WEB_FACES}")

@@ -25,39 +25,23 @@ endfunction()
 
 # The faces the build carries for a system without "ＭＳ 明朝" and "ＭＳ ゴシック": IPA Mincho and
 # IPA Gothic cut to the game's characters, their cell made their em as the MS faces' is, and
-# renamed, as the IPA licence asks of a changed face (scripts/subset-fonts.py --windows). They go
-# in a folder beside the exe with their licence and a note on what changed; the exe loads them
-# for its own process alone (platform/ports/windows/private_faces.cpp). Family and file names:
+# renamed (cmake/faces.cmake, scripts/subset-fonts.py --windows). They go in a folder beside the
+# exe with their licence and a note on what changed; the exe loads them for its own process
+# alone (platform/ports/windows/private_faces.cpp).
 set(NUBIRATEO_WINDOWS_FONT_DIR fonts)
-set(NUBIRATEO_WINDOWS_MINCHO "Nubirateo Mincho" nubirateo-mincho.ttf)
-set(NUBIRATEO_WINDOWS_GOTHIC "Nubirateo Gothic" nubirateo-gothic.ttf)
-list(GET NUBIRATEO_WINDOWS_MINCHO 0 NUBIRATEO_WINDOWS_MINCHO_FAMILY)
-list(GET NUBIRATEO_WINDOWS_MINCHO 1 NUBIRATEO_WINDOWS_MINCHO_FILE)
-list(GET NUBIRATEO_WINDOWS_GOTHIC 0 NUBIRATEO_WINDOWS_GOTHIC_FAMILY)
-list(GET NUBIRATEO_WINDOWS_GOTHIC 1 NUBIRATEO_WINDOWS_GOTHIC_FILE)
 set(NUBIRATEO_WINDOWS_FACE_DEFINITIONS
     "NUBIRATEO_FONT_DIR=L\"${NUBIRATEO_WINDOWS_FONT_DIR}\""
-    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\""
-    "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
-    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\""
-    "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
+    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_MINCHO_FAMILY}\""
+    "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_MINCHO_FILE}\""
+    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_GOTHIC_FAMILY}\""
+    "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_GOTHIC_FILE}\"")
 
 # nubirateo_windows_faces(OUT_VAR): builds the two faces, their licence and the note into
 # NUBIRATEO_WINDOWS_FONT_DIR under the build folder, as they go beside the exe, so that the
 # programs built there find them as the unpacked zip's exe does (target windows_faces). Sets
 # OUT_VAR to the files, for the install rules.
 function(nubirateo_windows_faces out_var)
-  find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-  nubirateo_sources(text_sources ${GAME_SOURCES})
-  set(dir ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR})
-  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE}
-            ${dir}/IPA_Font_License_Agreement_v1.0.txt ${dir}/README_fonts.txt)
-  add_custom_command(
-    OUTPUT ${files}
-    COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py --windows
-            --mincho ${NUBIRATEO_WINDOWS_MINCHO} --gothic ${NUBIRATEO_WINDOWS_GOTHIC} ${dir} ${text_sources}
-    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${text_sources}
-    COMMENT "The Windows build's own faces, cut to the game's characters" VERBATIM)
+  nubirateo_cut_faces(${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR} files --windows)
   add_custom_target(windows_faces ALL DEPENDS ${files})
   set(${out_var} ${files} PARENT_SCOPE)
 endfunction()

@@ -49,7 +49,8 @@ def second_build(site, work):
     out = work / "site-b"
     shutil.rmtree(out, ignore_errors=True)
     subprocess.run(["/usr/bin/python3", str(ROOT / "cmake" / "assemble_site.py"), str(out), str(stage), str(web),
-                    str(site / "IPA_Font_License_Agreement_v1.0.txt"), *icons], check=True, stdout=subprocess.DEVNULL)
+                    str(site / "IPA_Font_License_Agreement_v1.0.txt"), str(site / "README_fonts.txt"), *icons],
+                   check=True, stdout=subprocess.DEVNULL)
     # Newer than the first build by whole seconds, as a later deploy is: the server's dates have a
     # resolution of a second, and a worker script dated the same second as the one the browser
     # holds would be answered "not modified".

@@ -13,8 +13,14 @@ usage: page_checks.py SITE_DIR BUILD_DIR LINUX_SHOTS_DIR WORK_DIR
   page says so in one line instead of staying blank.
 - Bad pictures: a pack with 1-c.bmp missing and 1-l.bmp not a picture shows those two black and
   everything else of stage 1 exactly as the Linux build shows it.
+- Fonts: no face in the pack goes by an IPA name (in its file name or a record naming it), as
+  the IPA licence asks of a changed face, and the site holds their licence and the note on what
+  changed, which names each face and where the originals are.
 """
+import io
+import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +29,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
 from checks import check, verdict  # noqa: E402
+from fontTools.ttLib import TTFont  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -168,9 +175,8 @@ def bad_pictures(page, build, linux_shots, work):
         if bmp.name != "1-c.bmp":
             shutil.copy(bmp, pictures / bmp.name)
     (pictures / "1-l.bmp").write_bytes(b"BM" + b"\xff" * 60)   # a header and nothing sensible
-    fonts = build / "fonts"
     args = [f"{p}@/{p.name}" for p in sorted(pictures.glob("*.bmp"))]
-    args += [f"{fonts / 'ipam.ttf'}@/fonts/ipam.ttf", f"{fonts / 'ipag.ttf'}@/fonts/ipag.ttf"]
+    args += [f"{p}@/fonts/{p.name}" for p in sorted((build / "fonts").glob("*.ttf"))]
     # The site put together again around that pack (the page checks every file against the
     # hash it was published with), the program as published.
     subprocess.run(["/usr/bin/python3", FILE_PACKAGER, "nubirateo.data", "--preload", *args,
@@ -180,7 +186,7 @@ def bad_pictures(page, build, linux_shots, work):
         shutil.copy(site_file(page, name), stage / name)
     icons = sorted(str(p) for p in page.iterdir() if p.name.startswith("icon") and p.suffix in (".png", ".svg"))
     subprocess.run(["/usr/bin/python3", str(ROOT / "cmake" / "assemble_site.py"), str(folder), str(stage), str(ROOT / "web"),
-                    str(page / "IPA_Font_License_Agreement_v1.0.txt"), *icons], check=True, stdout=subprocess.DEVNULL)
+                    str(page / FONT_LICENCE), str(page / FONT_NOTE), *icons], check=True, stdout=subprocess.DEVNULL)
     expected = work / "bad-pictures-expected.png"
     shot = work / "bad-pictures-stage-1.png"
     # The Linux build's stage 1 with the left and centre pictures black.
@@ -202,9 +208,46 @@ def bad_pictures(page, build, linux_shots, work):
                                   f"with those pictures black (diff in {work / 'bad-pictures-diff.png'})")
 
 
+# IPA Font License, Article 3.1 (4): a changed face may not use or include the original's name as
+# its program, font or file name. The records that name the face: family, subfamily, unique id,
+# full, PostScript and the typographic and WWS names (the copyright and licence records rightly
+# go on naming IPA, the holder).
+NAMING_IDS = (1, 2, 3, 4, 6, 16, 17, 18, 21, 22)
+FONT_LICENCE = "IPA_Font_License_Agreement_v1.0.txt"
+FONT_NOTE = "README_fonts.txt"
+FONT_MAGIC = (b"\x00\x01\x00\x00", b"OTTO", b"true", b"ttcf")
+
+
+def packed_files(page):
+    """The files in the site's pack by their paths, as its loader lists them."""
+    loader = site_file(page, "nubirateo-data.js").read_text(encoding="utf-8")
+    data = site_file(page, "nubirateo.data").read_bytes()
+    listing = re.search(r'"files": *(\[.*?\])', loader, re.S)
+    return {f["filename"]: data[f["start"]:f["end"]] for f in json.loads(listing.group(1))}
+
+
+def shipped_fonts(page):
+    faces = {path: data for path, data in packed_files(page).items() if data[:4] in FONT_MAGIC}
+    check(len(faces) == 2, f"the pack holds {len(faces)} faces ({sorted(faces)}), expected a Mincho and a Gothic")
+    for path, data in sorted(faces.items()):
+        names = {r.toUnicode() for r in TTFont(io.BytesIO(data))["name"].names if r.nameID in NAMING_IDS}
+        for name in sorted(names | {path}):
+            check("ipa" not in name.lower(), f"{path}: a changed face goes by the IPA name {name!r}")
+    texts = {}
+    for name in (FONT_LICENCE, FONT_NOTE):
+        if check((page / name).is_file(), f"the site has no {name} beside the pack of fonts"):
+            texts[name] = (page / name).read_text(encoding="utf-8")
+    licence, note = texts.get(FONT_LICENCE, ""), texts.get(FONT_NOTE, "")
+    check("IPA Font License Agreement v1.0" in licence and "Derived Program" in licence,
+          f"{FONT_LICENCE} is not the IPA Font License Agreement")
+    for needed in sorted(faces) + ["https://moji.or.jp/ipafont/"]:
+        check(needed in note, f"{FONT_NOTE} does not mention {needed}")
+
+
 def main():
     page, build, linux_shots, work = (pathlib.Path(p).resolve() for p in sys.argv[1:5])
     work.mkdir(parents=True, exist_ok=True)
+    shipped_fonts(page)
     layout_and_page(page)
     without_javascript(page)
     errors(page, work)
