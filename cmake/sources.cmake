@@ -29,8 +29,11 @@ set(PLATFORM_SHARED_SOURCES
 set(PLATFORM_LINUX_SOURCES
   platform/ports/linux/font_lookup.cpp platform/ports/linux/timer_slack.cpp platform/ports/linux/options.cpp)
 set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
-# What every window backend that puts pictures up shares: changed rows, N x N copies.
-set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
+# What every window backend that puts pictures up shares: changed rows, N x N copies, and the
+# idle wait's pacing by the ticks it sees painted.
+set(BACKEND_PRESENT_SOURCES
+  platform/backend/present.cpp platform/backend/present.h
+  platform/backend/idle_pacer.cpp platform/backend/idle_pacer.h)
 # The SDL backend, one file per concern (platform/ports/linux/sdl_backend.h says which is which).
 set(BACKEND_SDL_SOURCES
   platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp

@@ -90,7 +90,7 @@ void platform::BackendShow(NativeWindow* native, BackendShowState state) { nativ
 bool platform::BackendIsMinimized(NativeWindow* native) { return native->state == BackendShowState::Minimized; }
 
 // A picture there is no memory to keep a copy of is not shown (nor counted).
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand /*changed*/) {
     PlatformFrame& frame = native->lastFrame;
     try {
         frame.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
