@@ -1,10 +1,12 @@
-// bench/bench_window_ticks.cpp -- tick accuracy of the real frame loop in a real window, the
+// bench/bench_window_ticks.cpp -- tick accuracy of the real frame loop in a real window beside a loop that sleeps, the
 // cost of one WM_PAINT (copy of the back buffer and presentation), and how soon input from the
 // display reaches the window procedure while the loop idles
 //
 // Needs an X display (run it under xvfb-run or the end-to-end harness); without one it says so
 // and skips. Goals: frame starts 50 ms apart (median), 99th percentile of |interval - 50 ms| at
-// most 1 ms; one WM_PAINT under 1 ms; input in the window procedure within 1 ms.
+// most 1 ms and within 1 ms of a loop that sleeps to each deadline (BM_SleepingLoopTicks, the
+// same window and frames), at most 100 wake-ups a second; one WM_PAINT under 1 ms; input in the
+// window procedure within 1 ms.
 
 #include "canvas/canvas.h"
 #include "platform/ports/linux/options.h"
@@ -16,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +45,23 @@ constexpr int FRAMES_BEFORE_GRID = 2;
 
 std::vector<double> frameStarts;  // ms
 
+// The process's processor time (ms) and the times it gave the processor away (its wake-ups).
+struct Usage {
+    double cpuMs = 0;
+    long wakeUps = 0;
+};
+Usage UsageNow() {
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return Usage{r.ru_utime.tv_sec * 1e3 + r.ru_utime.tv_usec / 1e3 + r.ru_stime.tv_sec * 1e3 + r.ru_stime.tv_usec / 1e3,
+                 r.ru_nvcsw};
+}
+
+// The usage once the loop has settled (the window mapped, the first ticks learnt), and at the end.
+constexpr size_t SETTLED_FRAMES = FRAMES_BEFORE_GRID + 20;
+Usage settled, finished;
+double settledAt = 0, finishedAt = 0;
+
 HINSTANCE Instance() {
     static char marker;
     return reinterpret_cast<HINSTANCE>(&marker);
@@ -53,26 +73,29 @@ HINSTANCE Instance() {
 // enough intervals are measured.
 int GameFrame() {
     frameStarts.push_back(NowMs());
+    if (frameStarts.size() == SETTLED_FRAMES) {
+        settled = UsageNow();
+        settledAt = frameStarts.back();
+    }
+    finished = UsageNow();
+    finishedAt = frameStarts.back();
     Canvas& back = canvases[BACK_BUFFER];
     if (back.bits) std::memset(back.bits, static_cast<int>(frameStarts.size() * 7), back.width * 3);
     return frameStarts.size() >= FRAMES_BEFORE_GRID + MEASURED_INTERVALS + 1 ? 1 : 0;
 }
 
-static void BM_FrameLoopTicks(benchmark::State& state) {
-    std::vector<double> intervals;
-    for (auto _ : state) {
-        PlatformResetWindows();
-        frameStarts.clear();
-        char commandLine[] = "";
-        int exitCode = WinMain(Instance(), nullptr, commandLine, SW_SHOWDEFAULT);
-        if (exitCode != 0) {
-            state.SkipWithError("WinMain failed");
-            return;
-        }
-        for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
-            intervals.push_back(frameStarts[i] - frameStarts[i - 1]);
-        }
+namespace {
+
+// The intervals between the frames of one run, on the grid; the first frames are left out.
+void TakeIntervals(std::vector<double>& intervals) {
+    for (size_t i = FRAMES_BEFORE_GRID + 1; i < frameStarts.size(); ++i) {
+        intervals.push_back(frameStarts[i] - frameStarts[i - 1]);
     }
+}
+
+// The rhythm, and the share of a core and the wake-ups a second once settled, as counters.
+void ReportRhythm(benchmark::State& state, const std::vector<double>& intervals) {
+    if (intervals.empty()) return;
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
     std::vector<double> deviations;
@@ -87,8 +110,62 @@ static void BM_FrameLoopTicks(benchmark::State& state) {
     state.counters["p90_abs_dev_ms"] = percentile(deviations, 0.9);
     state.counters["p99_abs_dev_ms"] = percentile(deviations, 0.99);
     state.counters["max_abs_dev_ms"] = deviations.back();
+    const double span = finishedAt - settledAt;
+    state.counters["cpu_pct"] = 100 * (finished.cpuMs - settled.cpuMs) / span;
+    state.counters["wakeups_per_s"] = (finished.wakeUps - settled.wakeUps) * 1e3 / span;
+}
+
+}  // namespace
+
+static void BM_FrameLoopTicks(benchmark::State& state) {
+    std::vector<double> intervals;
+    for (auto _ : state) {
+        PlatformResetWindows();
+        frameStarts.clear();
+        char commandLine[] = "";
+        int exitCode = WinMain(Instance(), nullptr, commandLine, SW_SHOWDEFAULT);
+        if (exitCode != 0) {
+            state.SkipWithError("WinMain failed");
+            return;
+        }
+        TakeIntervals(intervals);
+    }
+    ReportRhythm(state, intervals);
 }
 BENCHMARK(BM_FrameLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The reference for the figures above: the same window, frames and paints, driven by a loop that
+// sleeps to each deadline (clock_nanosleep on a grid of absolute times) instead of polling.
+// Its paints are sent straight to the window procedure (UpdateWindow): it never looks at the
+// queue, so the layer's idle wait plays no part.
+static void BM_SleepingLoopTicks(benchmark::State& state) {
+    std::vector<double> intervals;
+    for (auto _ : state) {
+        PlatformResetWindows();
+        frameStarts.clear();
+        if (RegisterGameClass(Instance()) == 0 || !CreateGameWindow(Instance(), SW_SHOWDEFAULT)) {
+            state.SkipWithError("cannot open the window");
+            return;
+        }
+        timespec deadline;
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        do {
+            deadline.tv_nsec += FRAME_INTERVAL_MS * 1000000;
+            if (deadline.tv_nsec >= 1000000000) {
+                deadline.tv_nsec -= 1000000000;
+                ++deadline.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+            InvalidateRect(mainWindow, nullptr, FALSE);
+            UpdateWindow(mainWindow);
+        } while (GameFrame() == 0);
+        DestroyWindow(mainWindow);
+        TakeIntervals(intervals);
+    }
+    PlatformResetWindows();
+    ReportRhythm(state, intervals);
+}
+BENCHMARK(BM_SleepingLoopTicks)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One WM_PAINT as the frame loop causes it at every tick: BitBlt of 640 x 480 from the back
 // buffer into the window's picture, then presentation, in a window scaled by the first argument.

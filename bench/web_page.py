@@ -9,7 +9,10 @@ usage: web_page.py SITE_DIR [SECONDS]
 - Rhythm: the intervals between the frames the layer put on the canvas (its performance.now()
   log) over SECONDS (default 60) on the title screen: median, 99th percentile of the deviation
   from 50 ms, and the ticks lost (an interval of 75 ms or more) or doubled (25 ms or less).
-- CPU: the processor time of all chromium processes over the same span, as a share of one core.
+- CPU: the processor time of all chromium processes over the same span, as a share of one core
+  (with the program's idle sleeps a second: its wake-ups from timers),
+  and then over as long on the floor (bench/floor_page.html: a 20 fps page that sleeps to each
+  deadline and compares one 640 x 480 frame a tick) in the same browser, and the ratio of the two.
 """
 import pathlib
 import statistics
@@ -40,10 +43,19 @@ def main():
         b.wait_for("window.firstFrameTime !== undefined", timeout=30)
         time.sleep(1)
         start_count = b.evaluate("Module.presentTimes.length")
+        sleeps0 = b.evaluate("Module.idleSleeps || 0")
         cpu0, t0 = b.cpu_seconds(), time.monotonic()
         time.sleep(seconds)
         cpu1, t1 = b.cpu_seconds(), time.monotonic()
+        sleeps1 = b.evaluate("Module.idleSleeps || 0")
         times = b.evaluate("Module.presentTimes")[start_count:]
+        with served(pathlib.Path(__file__).resolve().parent) as floor_url:
+            b.open(floor_url + "floor_page.html")
+            b.wait_for("window.floorTicks > 0", timeout=30)
+            time.sleep(1)
+            floor_cpu0, floor_t0 = b.cpu_seconds(), time.monotonic()
+            time.sleep(seconds)
+            floor_cpu1, floor_t1 = b.cpu_seconds(), time.monotonic()
     intervals = [b - a for a, b in zip(times, times[1:])]
     deviations = sorted(abs(i - 50.0) for i in intervals)
     p99 = deviations[int(0.99 * (len(deviations) - 1))]
@@ -53,7 +65,12 @@ def main():
     print(f"frames over {span:.1f} s: {len(times)} (expected {span * 20 + 1:.0f}); interval median "
           f"{statistics.median(intervals):.2f} ms, 99th percentile deviation {p99:.2f} ms, "
           f"max {max(intervals):.2f} ms; lost {lost}, doubled {doubled}")
-    print(f"chromium CPU while the title runs: {100 * (cpu1 - cpu0) / (t1 - t0):.1f}% of one core")
+    title_share = 100 * (cpu1 - cpu0) / (t1 - t0)
+    floor_share = 100 * (floor_cpu1 - floor_cpu0) / (floor_t1 - floor_t0)
+    print(f"chromium CPU while the title runs: {title_share:.1f}% of one core; the program's idle "
+          f"sleeps (timer wake-ups): {(sleeps1 - sleeps0) / (t1 - t0):.0f} a second")
+    print(f"chromium CPU on the floor page: {floor_share:.1f}% of one core; title / floor "
+          f"{title_share / floor_share:.2f}x")
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ set(PLATFORM_SHARED_SOURCES
 # win32.h is every build's; the rest are the layer's own (testing.h: the hooks of its tests' build).
 set(PLATFORM_HEADERS
   platform/win32.h platform/testing.h platform/services.h
-  platform/backend/backend.h platform/backend/present.h
+  platform/backend/backend.h platform/backend/present.h platform/backend/idle_pacer.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h
   platform/text/codepage.h platform/text/cp932_reading.h platform/text/font_lookup.h platform/text/glyph_cache.h
   platform/image/bmp_decode.h platform/image/bmp_header.h)
@@ -43,8 +43,11 @@ set(PLATFORM_LINUX_SOURCES
 set(PLATFORM_LINUX_HEADERS
   platform/ports/linux/options.h platform/ports/linux/sdl_backend.h platform/ports/linux/packed_pixels.h)
 set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
-# What every window backend that puts pictures up shares: changed rows, N x N copies.
-set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
+# What every window backend that puts pictures up shares: the rows to put up, N x N copies, and the
+# idle wait's pacing by the ticks it sees painted.
+set(BACKEND_PRESENT_SOURCES
+  platform/backend/present.cpp platform/backend/present.h
+  platform/backend/idle_pacer.cpp platform/backend/idle_pacer.h)
 # One list a window backend, BACKEND_<NAME>_SOURCES: nubirateo_program(<name>) builds a program on
 # it (cmake/program.cmake). The SDL backend, one file per concern (sdl_backend.h says which).
 set(BACKEND_SDL_SOURCES

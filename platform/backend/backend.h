@@ -41,8 +41,10 @@ void BackendShow(NativeWindow* native, BackendShowState state);
 bool BackendIsMinimized(NativeWindow* native);
 
 // Puts a top-down 24-bit BGR picture of the window's client size on screen at once; never waits
-// for the display's vertical retrace.
-void BackendPresent(NativeWindow* native, const Surface& picture);
+// for the display's vertical retrace. `changed` holds every row that differs from the picture
+// of the previous call (empty for a still frame); the rest may be left as the window shows it.
+// Called at every paint, changed or not.
+void BackendPresent(NativeWindow* native, const Surface& picture, RowBand changed);
 
 // Moves every waiting native event into the input queue. Never blocks.
 void BackendPump();
@@ -52,9 +54,10 @@ void BackendPump();
 void BackendWaitEvent(int timeoutMs);
 
 // Called by PeekMessage when it found nothing to return. A backend may give the processor
-// away here for a short while (waiting for native input, or yielding to the browser), but must
-// return soon enough that a caller polling the millisecond clock still meets its deadlines.
-// It may do nothing at all.
+// away here (waiting for native input, or yielding to the browser), but must return soon
+// enough that a caller polling the millisecond clock still meets its deadlines: by the next
+// millisecond, or, between the ticks it has learnt from the paints (idle_pacer.h), just before
+// the next one; native input ends the wait at once. It may do nothing at all.
 void BackendIdle();
 
 // ---- implemented by the message service, called by backends ----------------------------------

@@ -1,35 +1,20 @@
-// platform/backend/present.cpp -- putting a finished picture up: which rows changed, and N x N copies
+// platform/backend/present.cpp -- putting a finished picture up: which rows go up, and N x N copies
 
 #include "platform/backend/present.h"
 
 #include <cstring>
-#include <new>
 
-platform::RowBand platform::ShownPicture::TakeChanges(const Surface& picture) {
-    RowBand band;
-    if (picture.width <= 0 || picture.height <= 0) return band;
-    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
-    if (rows_.size() != rowBytes * picture.height) {
-        band.last = picture.height;
-        // No memory for the copy: this picture goes up whole, and so will the next ones.
-        try {
-            rows_.resize(rowBytes * picture.height);
-        } catch (const std::bad_alloc&) {
-            Forget();
-            return band;
-        }
-        for (int y = 0; y < picture.height; ++y) std::memcpy(&rows_[y * rowBytes], SurfaceRow(picture, y), rowBytes);
-        return band;
+platform::RowBand platform::ShownPicture::TakeChanges(const Surface& picture, RowBand changed) {
+    if (picture.width <= 0 || picture.height <= 0) return RowBand{};
+    if (!known_ || picture.width != width_ || picture.height != height_) {
+        known_ = true;
+        width_ = picture.width;
+        height_ = picture.height;
+        return RowBand{0, picture.height};
     }
-    for (int y = 0; y < picture.height; ++y) {
-        uint8_t* kept = &rows_[y * rowBytes];
-        const uint8_t* row = SurfaceRow(picture, y);
-        if (std::memcmp(kept, row, rowBytes) == 0) continue;
-        std::memcpy(kept, row, rowBytes);
-        if (band.Empty()) band.first = y;
-        band.last = y + 1;
-    }
-    return band;
+    if (changed.first < 0) changed.first = 0;
+    if (changed.last > picture.height) changed.last = picture.height;
+    return changed.first < changed.last ? changed : RowBand{};
 }
 
 namespace {

@@ -1,38 +1,34 @@
-// platform/backend/present.h -- putting a finished picture up: which rows changed, and N x N copies
+// platform/backend/present.h -- putting a finished picture up: which rows go up, and N x N copies
 //
 // Internal to platform/. Shared by the window backends, so that each one puts up only the rows
 // that differ from what the window already shows (nothing at all for a still frame), and scales
-// by whole factors the same way.
+// by whole factors the same way. Which rows differ is found where the picture is painted: the
+// window buffer compares each row as BitBlt copies it in (platform/gdi), so no backend keeps a
+// copy of the picture or compares it again.
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
-// The rows [first, last) of a picture that differ from the one shown before; empty when none.
-struct RowBand {
-    int first = 0;
-    int last = 0;
-    bool Empty() const { return first == last; }
-};
-
-// A copy of the picture a window shows, to compare the next one with.
+// What a backend knows of the picture its window shows.
 class ShownPicture {
 public:
     // The window's content is no longer known (exposed, a new surface, a failed put): the next
     // picture goes up whole.
-    void Forget() { rows_.clear(); }
+    void Forget() { known_ = false; }
 
-    // The band of rows in which `picture` differs from the shown one; takes those rows in, as
-    // the caller is about to put them up. The whole picture when nothing is known, and whenever
-    // there is no memory for the copy (none is kept then).
-    RowBand TakeChanges(const Surface& picture);
+    // The rows of `picture` to put up, given the rows `changed` since the last one: those, or
+    // the whole picture when the window's content is not known or its size changed. The caller
+    // is about to put them up.
+    RowBand TakeChanges(const Surface& picture, RowBand changed);
 
 private:
-    std::vector<uint8_t> rows_;  // width x 3 bytes a row, top-down
+    bool known_ = false;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 // Where the channels of a 32-bit target pixel sit (bit shifts in a native-endian word), and

@@ -231,6 +231,12 @@ Surface* GdiDcSurface(HDC hdc) {
     return &bitmap->bitmap.surface;
 }
 
+Surface* GdiDcSurfaceForDrawing(HDC hdc) {
+    Surface* surface = GdiDcSurface(hdc);
+    if (surface) MarkAllChanged(*surface);
+    return surface;
+}
+
 namespace {
 
 // Wraps zeroed pixel memory as a 24-bit DIB section; the memory is released on failure.

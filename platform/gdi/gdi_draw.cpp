@@ -31,8 +31,31 @@ void FillBox(const Surface& surface, Box box, COLORREF color) {
     }
 }
 
+// Whether two rows of `bytes` bytes are equal. The web build's C library compares byte by byte,
+// which in WebAssembly takes 0.6 ms for a 640 x 480 frame; eight bytes at a time take a third of
+// that. Natively the C library's own memcmp is the faster.
+bool RowsEqual(const uint8_t* a, const uint8_t* b, size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < bytes; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+#else
+    return std::memcmp(a, b, bytes) == 0;
+#endif
+}
+
 // Called by BitBlt with a block of positive size: copies the part of it that lies inside both
-// surfaces. Always succeeds.
+// surfaces. Into a window buffer each row is compared as it is copied, in the same pass, and
+// only rows that differ are written and noted as changed: a still frame writes nothing, and the
+// backend needs no copy of its own to find what changed. Always succeeds.
 BOOL CopyBlock(Surface& destination, int64_t x, int64_t y, int64_t cx, int64_t cy, const Surface& source,
                int64_t x1, int64_t y1) {
     // Offsets (i, j) into the block that land inside both surfaces.
@@ -52,6 +75,10 @@ BOOL CopyBlock(Surface& destination, int64_t x, int64_t y, int64_t cx, int64_t c
         int64_t j = bottomFirst ? jEnd - 1 - step : j0 + step;
         uint8_t* to = SurfaceRow(destination, int(y + j)) + destinationX;
         const uint8_t* from = SurfaceRow(source, int(y1 + j)) + sourceX;
+        if (destination.tracksChanges) {
+            if (RowsEqual(to, from, bytes)) continue;
+            destination.changed.Add(int(y + j), int(y + j) + 1);
+        }
         if (same) {
             std::memmove(to, from, bytes);
         } else {
@@ -103,7 +130,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
     GdiObject* pen = GdiLookup(dc->dc.pen, GdiKind::Pen);
     GdiObject* brush = GdiLookup(dc->dc.brush, GdiKind::Brush);
-    Surface* surface = GdiDcSurface(hdc);
+    Surface* surface = GdiDcSurfaceForDrawing(hdc);
     if (!surface || !pen || !brush) return TRUE;
     Box box{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     if (box.Empty()) return TRUE;

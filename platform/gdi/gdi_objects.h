@@ -13,15 +13,43 @@
 
 namespace platform {
 
+// The rows [first, last) of a picture; empty when first == last.
+struct RowBand {
+    int first = 0;
+    int last = 0;
+    bool Empty() const { return first == last; }
+    // Widens the band to take in the rows [from, to) as well.
+    void Add(int from, int to) {
+        if (from >= to) return;
+        if (Empty()) {
+            first = from;
+            last = to;
+            return;
+        }
+        if (from < first) first = from;
+        if (to > last) last = to;
+    }
+};
+
 // A block of 24-bit pixels, three bytes a pixel in the order blue, green, red.
 // DIB sections are bottom-up with rows padded to four bytes; the window buffer is top-down.
+// A window buffer tracks its changes: drawing into it notes the rows whose pixels it changed
+// (BitBlt compares each row as it copies it, so a still frame changes none), until EndPaint
+// hands them to the backend.
 struct Surface {
     uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;         // bytes from one row to the next in memory
     bool bottomUp = true;   // first row in memory is the bottom row of the picture
+    bool tracksChanges = false;
+    RowBand changed;        // with tracksChanges: the rows changed since the backend last took them
 };
+
+// Notes that every row may have changed (drawing that does not compare as it goes).
+inline void MarkAllChanged(Surface& s) {
+    if (s.tracksChanges) s.changed.Add(0, s.height);
+}
 
 // First byte of row y (0 = top row); the caller keeps 0 <= y < height.
 inline uint8_t* SurfaceRow(const Surface& s, int y) {
@@ -99,6 +127,9 @@ GdiObject* GdiLookup(HGDIOBJ handle, GdiKind kind = GdiKind::None);
 
 // The surface a DC draws into (its selected bitmap or its window buffer); null when it has none.
 Surface* GdiDcSurface(HDC dc);
+// The same, for a caller about to draw into it without comparing: a window buffer counts as
+// changed all over.
+Surface* GdiDcSurfaceForDrawing(HDC dc);
 
 // Wraps existing zeroed pixel memory, allocated with calloc, as a DIB section bitmap.
 // Takes ownership of the memory: it is freed when the bitmap is deleted, or at once on failure.

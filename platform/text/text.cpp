@@ -265,7 +265,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) try {
     if (!dcObject) return FALSE;
     const platform::DcData& dc = dcObject->dc;
     if (c == 0) return TRUE;
-    platform::Surface* surface = platform::GdiDcSurface(hdc);
+    platform::Surface* surface = platform::GdiDcSurfaceForDrawing(hdc);
     platform::GdiObject* fontObject = platform::GdiLookup(dc.font, platform::GdiKind::Font);
     const FontInstance& font = InstanceFor(fontObject ? &fontObject->font : nullptr);
     if (!surface || !surface->bits || surface->width <= 0 || surface->height <= 0 || font.face < 0) return TRUE;

@@ -269,6 +269,8 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
     record.surface.width = clientWidth;
     record.surface.height = clientHeight;
     record.surface.bottomUp = false;
+    record.surface.tracksChanges = true;
+    record.surface.changed = platform::RowBand{0, clientHeight};
     record.native = native;
     record.title.clear();
     record.visible = record.minimized = false;
@@ -365,6 +367,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         platform::GdiObject* brush = platform::GdiLookup(record->background, platform::GdiKind::Brush);
         if (brush == nullptr || brush->brush.hollow) return 0;
         FillSurface(record->surface, brush->brush.color);
+        platform::MarkAllChanged(record->surface);
         return 1;
     }
     case WM_PAINT: {
@@ -419,12 +422,15 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
 }
 
 // Called by the window procedure after drawing: frees the paint DC and puts the window's
-// picture on screen.
+// picture on screen, with the rows drawing changed in it since it was last put up.
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
     WindowRecord* record = Lookup(window);
     if (paint && paint->hdc) platform::GdiDeleteWindowDc(paint->hdc);
     if (record == nullptr) return FALSE;
-    if (record->visible) platform::BackendPresent(record->native, record->surface);
+    if (record->visible) {
+        platform::BackendPresent(record->native, record->surface, record->surface.changed);
+        record->surface.changed = platform::RowBand{};
+    }
     return TRUE;
 }
 

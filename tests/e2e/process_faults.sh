@@ -3,8 +3,9 @@
 #
 # Usage: process_faults.sh PROGRAM PICTURE_DIR CASE, CASE one of
 #   closed_descriptors  standard input, output or error closed at start
+#   broken_pipe         standard output and error a pipe nobody reads any more
 #   no_display          no X display but a Wayland name that cannot be reached
-#   fonts               no font at all, fonts without Japanese, the usual fonts
+#   fonts               no font at all, fonts without Japanese, a damaged font, the usual fonts
 #   shrinking_picture   a large picture cut short while the program reads it
 #   memory              address space limits (ulimit -v) from far too small to ample
 # Each case runs the program in an X session of its own (tests/lib/x11_session.sh) and checks
@@ -81,6 +82,38 @@ closed_descriptors)
         esac
     done
     ;;
+broken_pipe)
+    # As `nubirateo 2>&1 | true` once true has ended: a line written to such a pipe is lost,
+    # and the program goes on (a folder without pictures: its line is written on the first
+    # frame), or ends as it would anyway (no display: exit code 1), never by SIGPIPE (141).
+    x11_start || fail "no X session"
+    mkdir -p "$X11_TMP/empty"
+    # with_broken_pipe PROGRAM...: runs it with descriptors 1 and 2 on a pipe whose reading end
+    # is closed, and SIGPIPE as a shell leaves it (Python ignores it, and exec would pass that on).
+    with_broken_pipe() {
+        python3 -c 'import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+r, w = os.pipe()
+os.close(r)
+os.dup2(w, 1)
+os.dup2(w, 2)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+    }
+    (cd "$X11_TMP/empty" && with_broken_pipe "$program") &
+    GAME_PID=$!
+    window=$(x11_wait_window nubirateo) || { wait "$GAME_PID"; fail "no window: the program ended with exit code $?"; }
+    first_frame_drawn || { wait "$GAME_PID"; fail "no first frame: the program ended with exit code $? (141: SIGPIPE)"; }
+    x11_key "$window" Escape   # a frame later, the line has surely been written
+    x11_wait_exit "$GAME_PID" 10
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "in a folder without pictures, writing to a broken pipe: exit code $rc, expected 0 (141: SIGPIPE)"
+    (cd "$X11_TMP/empty" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER bash -c "$(declare -f with_broken_pipe); with_broken_pipe \"\$0\"" "$program")
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "without a display, writing to a broken pipe: exit code $rc, expected 1 (141: SIGPIPE)"
+    (cd "$X11_TMP/empty" && with_broken_pipe "$program" --scale=x)
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "with a bad option, writing to a broken pipe: exit code $rc, expected 2 (141: SIGPIPE)"
+    ;;
 no_display)
     # Every way of having no display ends the program with one line of its own and exit code 1.
     X11_TMP=$(mktemp -d)
@@ -119,8 +152,17 @@ fonts)
     no_fonts=$(fonts_config none)
     latin_only=$(fonts_config latin /usr/share/fonts/truetype/dejavu)
     [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || fail "fonts-dejavu-core is not installed"
+    # Both IPA faces, then the Mincho file cut to half its length after fontconfig has listed it
+    # (its cache still names it, as after a disk error or an interrupted upgrade).
+    mkdir -p "$X11_TMP/damaged"
+    cp /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+        "$X11_TMP/damaged/" || fail "the IPA fonts are not installed"
+    damaged=$(fonts_config damaged "$X11_TMP/damaged")
+    FONTCONFIG_FILE=$damaged fc-cache "$X11_TMP/damaged" || fail "fc-cache failed"
+    truncate -s $(($(stat -c %s "$X11_TMP/damaged/ipam.ttf") / 2)) "$X11_TMP/damaged/ipam.ttf"
+    FONTCONFIG_FILE=$damaged fc-list | grep -q ipam.ttf || fail "fontconfig no longer lists the damaged file"
     #      config         expected lines
-    for row in "$no_fonts 1" "$latin_only 1" "system 0"; do
+    for row in "$no_fonts 1" "$latin_only 1" "system 0" "$damaged 1"; do
         config=${row% *}
         expected=${row##* }
         if [ "$config" = system ]; then
@@ -130,12 +172,26 @@ fonts)
         fi
         window=$(x11_wait_window nubirateo) || fail "fonts $config: the game window did not appear"
         first_frame_drawn || fail "fonts $config: no first frame"   # the title screen, texts and all
-        x11_screenshot "$window" "fonts_$(basename "$config" .conf)" >/dev/null
+        shot=$(x11_screenshot "$window" "fonts_$(basename "$config" .conf)")
+        if [ "$config" = "$damaged" ]; then
+            # The texts are drawn in the other face: the title is not the one without any font.
+            for ((tries = 0; tries < 50; tries++)); do
+                differing=$(compare -metric AE "$shot" "$ARTIFACT_DIR/fonts_none.png" null: 2>&1)
+                [ "${differing%% *}" -gt 1000 ] 2>/dev/null && break
+                sleep 0.1
+                shot=$(x11_screenshot "$window" "fonts_damaged")
+            done
+            [ "${differing%% *}" -gt 1000 ] 2>/dev/null ||
+                fail "fonts $config: the title shows no text (differs from the one without fonts in $differing pixels)"
+        fi
         kill -0 "$GAME_PID" 2>/dev/null || fail "fonts $config: the game did not go on"
         escape_ends_game "fonts $config"
         [ "$(lines "$X11_TMP/game.err")" -eq "$expected" ] ||
             fail "fonts $config: expected $expected line(s) on standard error, got: $(x11_game_stderr)"
-        if [ "$expected" -eq 1 ]; then
+        if [ "$config" = "$damaged" ]; then
+            grep -q "^nubirateo: font IPAMincho not usable: its file $X11_TMP/damaged/ipam.ttf is damaged or cut short;.*drawn in another font.*fonts-ipafont-mincho\$" \
+                "$X11_TMP/game.err" || fail "fonts $config: the line does not name the damaged file and its package"
+        elif [ "$expected" -eq 1 ]; then
             grep -q '^nubirateo: no Japanese font found (looked for IPAMincho, IPAGothic.*fonts-ipafont-mincho and fonts-ipafont-gothic' \
                 "$X11_TMP/game.err" || fail "fonts $config: the line does not name the faces and packages"
         fi

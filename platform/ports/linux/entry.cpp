@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -27,13 +28,19 @@ void OpenClosedStandardDescriptors() {
     }
 }
 
+// A line written to a standard error nobody reads any more (`nubirateo 2>&1 | head -0`) would
+// end the program with SIGPIPE; on Windows such a write just fails. Ignored, the write fails
+// with EPIPE and the line is lost, and the game plays on.
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace
 
-// Called by the C runtime. Opens standard input, output and error where they are closed, reads
-// the layer's own options (--help, a bad value: the program ends here, before any window), then
-// passes WinMain what Windows would: the module handle, no previous instance, the command line
-// after the program's name, and SW_SHOWDEFAULT.
+// Called by the C runtime. Ignores SIGPIPE, opens standard input, output and error where they
+// are closed, reads the layer's own options (--help, a bad value: the program ends here, before
+// any window), then passes WinMain what Windows would: the module handle, no previous instance,
+// the command line after the program's name, and SW_SHOWDEFAULT.
 int main(int argc, char** argv) try {
+    IgnoreBrokenPipes();
     OpenClosedStandardDescriptors();
     platform::StartOptions options = platform::ParseStartOptions(argc, argv, std::getenv("NUBIRATEO_SCALE"));
     switch (options.action) {

@@ -2,11 +2,15 @@
 #include "platform/text/font_lookup.h"
 
 #include "platform/text/codepage.h"
+#include "platform/text/glyph_cache.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -30,6 +34,10 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
 bool FamilyIs(FcPattern* font, const char8_t* family) {
     FcChar8* name = nullptr;
@@ -56,8 +64,39 @@ bool TakeFile(FcPattern* font, FaceChoice& choice) {
     return true;
 }
 
-// fontconfig's best scalable match for `family` (may be empty) among fonts for Japanese.
-// With `exactFamily`, only a font of that very family is taken. `japanese`, when given, tells
+// The Debian package of an IPA family; null for any other.
+const char* PackageOf(FcPattern* font) {
+    for (const IpaFamily& f : IPA_FAMILIES) {
+        if (FamilyIs(font, f.family)) return f.package;
+    }
+    return nullptr;
+}
+
+// One line on standard error, once a file, for a font file fontconfig lists but FreeType cannot
+// open (cut short, overwritten): without it the texts in that face would simply be missing.
+// Names the file (as found, and what it links to) and, for an IPA face, the package to reinstall.
+void ReportDamagedFont(FcPattern* font, const std::string& path) {
+    static std::set<std::string> reported;
+    char resolved[PATH_MAX];
+    std::string real = realpath(path.c_str(), resolved) ? resolved : path;
+    if (!reported.insert(real).second) return;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) {
+        family = const_cast<FcChar8*>(reinterpret_cast<const FcChar8*>("?"));
+    }
+    std::string file = real == path ? path : path + " (" + real + ")";
+    const char* package = PackageOf(font);
+    std::fprintf(stderr,
+                 "nubirateo: font %s not usable: its file %s is damaged or cut short; texts in it are drawn in "
+                 "another font%s%s\n",
+                 reinterpret_cast<const char*>(family), file.c_str(),
+                 package ? "; reinstalling the Debian package that provides it repairs it: " : "",
+                 package ? package : "");
+}
+
+// fontconfig's best scalable match for `family` (may be empty) among fonts for Japanese, of
+// those FreeType can open: a damaged file is reported and passed over for the next best. With
+// `exactFamily`, only a font of that very family is taken. `japanese`, when given, tells
 // whether the font taken is one for Japanese: fontconfig offers its best font even when no
 // font on the system has a single Japanese character.
 bool Match(const std::string& family, bool exactFamily, FaceChoice& choice, bool* japanese = nullptr) {
@@ -71,11 +110,23 @@ bool Match(const std::string& family, bool exactFamily, FaceChoice& choice, bool
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!font) return false;
-    if (exactFamily && !FamilyIs(font.get(), reinterpret_cast<const char8_t*>(family.c_str()))) return false;
-    if (japanese) *japanese = CoversJapanese(font.get());
-    return TakeFile(font.get(), choice);
+    // Best first, as FcFontMatch would pick the first.
+    FontSetPtr fonts(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!fonts) return false;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        if (exactFamily && !FamilyIs(font, reinterpret_cast<const char8_t*>(family.c_str()))) continue;
+        FaceChoice candidate = choice;
+        if (!TakeFile(font, candidate)) continue;
+        if (OpenFace(candidate.path, candidate.index) < 0) {
+            ReportDamagedFont(font, candidate.path);
+            continue;
+        }
+        if (japanese) *japanese = CoversJapanese(font);
+        choice = candidate;
+        return true;
+    }
+    return false;
 }
 
 // One line on standard error, once a run, when a Japanese face finds no font for Japanese at

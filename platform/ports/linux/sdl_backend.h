@@ -70,10 +70,14 @@ void RetryLostMaps();
 
 // sdl_idle.cpp: set when BackendIdle's wait ended with nothing come in on the connection and
 // nothing waiting in Xlib; the next pump then only takes what SDL itself queued, without asking
-// the connection again (a pump costs several system calls, and an idle queue is looked at ~1000
-// times a second). Anything that sends the display server a request clears it: replies may
+// the connection again (a pump costs several system calls, and near a tick an idle queue is
+// looked at every millisecond). Anything that sends the display server a request clears it: replies may
 // bring events along.
 extern bool connectionQuiet;
+// Called by BackendPresent at every paint, changed or not: the idle wait learns the ticks from them.
+void Painted();
+// Called when a window is exposed, before it is invalidated: the paint that follows is no tick's.
+void PaintAnswersExpose();
 
 // sdl_icon.cpp: gives a new window the game's icon, from the PNG files built into the program
 // (window_icon_pngs.cpp, written at build time from assets/icon-<N>.png, smallest first).

@@ -174,6 +174,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         w.shown.Forget();
+        PaintAnswersExpose();
         platform::WindowExposed(w.owner);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -182,6 +183,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
         w.minimized = false;
         w.shown.Forget();
+        PaintAnswersExpose();
         platform::WindowExposed(w.owner);
         break;
     case SDL_WINDOWEVENT_SHOWN:
@@ -201,6 +203,7 @@ void HandleWindowEvent(platform::NativeWindow& w, const SDL_WindowEvent& e) {
             SDL_SetWindowSize(w.window, w.width * w.scale, w.height * w.scale);
         }
         w.shown.Forget();
+        PaintAnswersExpose();
         platform::WindowExposed(w.owner);
         break;
     default:

@@ -190,7 +190,8 @@ void platform::sdl::ForgetPicture(NativeWindow* native) {
 // when none does. Anything that may have lost the window's content (an expose, a new window
 // surface) makes the next picture go up whole. A window whose surface cannot be had can show
 // nothing at all: the program ends, as when the display connection is lost.
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changedRows) {
+    Painted();
     connectionQuiet = false;  // replies to our requests may bring events along
     if (!native->coloursOwned) OwnColours(*native);
     SDL_Surface* target = native->xlib == nullptr ? SDL_GetWindowSurface(native->window) : nullptr;
@@ -201,7 +202,7 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
         native->shown.Forget();
     }
     if (target != nullptr && target != native->shownOn) native->shown.Forget();
-    RowBand changed = native->shown.TakeChanges(picture);
+    RowBand changed = native->shown.TakeChanges(picture, changedRows);
     if (changed.Empty()) return;
     const int first = changed.first, last = changed.last;
     if (native->xlib != nullptr) {

@@ -44,11 +44,12 @@ void platform::BackendShow(NativeWindow* native, BackendShowState /*state*/) { n
 bool platform::BackendIsMinimized(NativeWindow* /*native*/) { return false; }
 
 // Put the picture (top-down 24-bit BGR, the client size) on screen at once, never waiting for
-// the vertical retrace: native->shown.TakeChanges(picture) gives the rows that changed, and
-// CopyBlocks32 copies them into a 32-bit target at the window's scale.
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
-    RowBand changed = native->shown.TakeChanges(picture);
-    (void)changed;
+// the vertical retrace. `changed` holds the rows that differ from the last call's picture;
+// native->shown.TakeChanges(picture, changed) widens them to the whole picture when the window's
+// content is not known, and CopyBlocks32 copies them into a 32-bit target at the window's scale.
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changed) {
+    RowBand rows = native->shown.TakeChanges(picture, changed);
+    (void)rows;
 }
 
 // Hand every waiting native event to the layer and return; never block. Keys go to QueueKey,

@@ -6,10 +6,11 @@
 // smoothed down to its size. Only the rows that changed are put up, nothing for a still frame.
 // DOM events arrive only while the program has yielded to the browser (BackendIdle,
 // BackendWaitEvent); they are kept here until BackendPump hands them to the message service, so
-// the queue never changes under a caller. Motion is reported only over the canvas, as Win32 does
+// the queue never changes under a caller, and each one ends the yield it arrived in. Motion is reported only over the canvas, as Win32 does
 // for an uncaptured window.
 
 #include "platform/backend/backend.h"
+#include "platform/backend/idle_pacer.h"
 #include "platform/backend/present.h"
 #include "platform/win32.h"
 
@@ -48,16 +49,43 @@ struct WebEvent {
 platform::NativeWindow* theWindow = nullptr;
 std::vector<WebEvent> waiting;
 unsigned buttonsPressedHere = 0;  // bit per DOM button pressed on the canvas and not yet released
-double lastPaint = -1;            // when the last picture was handed in (ms, emscripten_get_now)
+platform::IdlePacer pacer;  // the ticks, from the paints (emscripten_get_now)
 
 // The largest factor the canvas is drawn at: 640 x 480 at 8 is already 78 MB of pixels.
 constexpr int MAX_DRAW_SCALE = 8;
-// The frame loop paints once a tick, 50 ms apart: after a paint the idle wait sleeps until this
-// long after it in one go, then in single milliseconds up to the tick. Fewer wake-ups, and a
-// tick found late leaves the next one as much time to be found on its grid.
-constexpr double IDLE_SLEEP_AFTER_PAINT_MS = 44;
 
 // ---- JavaScript side ------------------------------------------------------------------------
+
+// Gives the browser the processor for `ms`, or until JsWake is called (a DOM event came in).
+// A browser holds timers set from inside a timer's callback, five deep and more, at least 4 ms
+// apart; the program would set every one of its timers so. A short wait's timer therefore only
+// posts a message, and the program runs on from that message's task, where its next timer is
+// set afresh and keeps the millisecond asked for (a long wait is longer than 4 ms anyway, and
+// ends in its timer's task: one task less). Timers count whole milliseconds (a fraction is dropped,
+// and the clock itself may be coarse): the wait is rounded up, so it never ends before the time
+// asked for. Returns how much later than asked the timer ended, or -1 when an event ended the
+// sleep. Counts the sleeps for the page's figures (Module.idleSleeps: wake-ups a second).
+EM_ASYNC_JS(double, JsSleepUntilEvent, (double ms), {
+    Module.idleSleeps = (Module.idleSleeps || 0) + 1;
+    if (!Module.nubiChannel) {
+        Module.nubiChannel = new MessageChannel();
+        Module.nubiChannel.port1.onmessage = function() { if (Module.nubiWake) Module.nubiWake(); };
+    }
+    var wait = Math.max(1, Math.ceil(ms));
+    var end = performance.now() + wait;
+    var timedOut = false;
+    await new Promise(function(resolve) {
+        var timer = setTimeout(function() {
+            timedOut = true;
+            if (wait < 4) Module.nubiChannel.port2.postMessage(0); else if (Module.nubiWake) Module.nubiWake();
+        }, wait);
+        Module.nubiWake = function() { clearTimeout(timer); Module.nubiWake = null; resolve(); };
+    });
+    return timedOut ? performance.now() - end : -1;
+});
+
+// Called by the event handlers while the program sleeps: it wakes as soon as they return.
+EM_JS(void, JsWake, (), { if (Module.nubiWake) Module.nubiWake(); });
 
 // Puts the rows [first, first + rows) of the width x height RGBA picture on the canvas.
 EM_JS(void, JsPutRows, (const uint8_t* rgba, int width, int height, int first, int rows), {
@@ -142,6 +170,13 @@ bool KeepFromBrowser(int key) {
     }
 }
 
+// Keeps a DOM event for the next pump and ends the program's sleep, so the window procedure
+// sees it at once, as a desktop's does.
+void Keep(const WebEvent& event) {
+    waiting.push_back(event);
+    JsWake();
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     int key = VirtualKey(e->code);
     if (key == 0 || theWindow == nullptr) return EM_FALSE;
@@ -149,7 +184,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     event.key = key;
     event.down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     event.repeat = e->repeat != 0;
-    waiting.push_back(event);
+    Keep(event);
     return KeepFromBrowser(key) ? EM_TRUE : EM_FALSE;
 }
 
@@ -188,7 +223,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     int x = 0, y = 0;
     bool inside = ClientPoint(e, &x, &y);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        if (inside) waiting.push_back({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
+        if (inside) Keep({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
         return EM_FALSE;
     }
     bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -198,13 +233,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (!down) {
         if ((buttonsPressedHere & bit) == 0) return EM_FALSE;  // pressed elsewhere on the page
         buttonsPressedHere &= ~bit;
-        waiting.push_back({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
+        Keep({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
         return EM_FALSE;
     }
     buttonsPressedHere |= bit;
     // A press also moves the pointer there: a tap on a touch screen comes with no move before it.
-    if (inside) waiting.push_back({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
-    waiting.push_back({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
+    if (inside) Keep({WebEvent::MOVE, 0, false, false, 0, x, y, 0});
+    Keep({WebEvent::BUTTON, 0, false, false, message, x, y, 0});
     return EM_TRUE;  // no text selection, no focus moving away from the canvas
 }
 
@@ -212,7 +247,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
     if (theWindow == nullptr || e->deltaY == 0) return EM_FALSE;
     // The page's wheel delta points at the user; a Win32 notch of 120 points away from them.
     int notches = e->deltaY > 0 ? -1 : 1;
-    waiting.push_back({WebEvent::WHEEL, 0, false, false, 0, static_cast<int>(e->mouse.screenX),
+    Keep({WebEvent::WHEEL, 0, false, false, 0, static_cast<int>(e->mouse.screenX),
                        static_cast<int>(e->mouse.screenY), notches * WHEEL_DELTA});
     return EM_TRUE;
 }
@@ -283,12 +318,12 @@ void SetDrawScale(platform::NativeWindow& w, int scale) {
 
 // Called on WM_PAINT: converts the rows of the top-down BGR picture that changed into the
 // canvas's RGBA, each pixel a block of the page's factor, and puts them up.
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
-    lastPaint = emscripten_get_now();
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changedRows) {
+    pacer.Painted(emscripten_get_now());
     int scale = JsDrawScale();
     if (scale > MAX_DRAW_SCALE) scale = MAX_DRAW_SCALE;
     if (scale != native->drawScale) SetDrawScale(*native, scale);
-    RowBand changed = native->shown.TakeChanges(picture);
+    RowBand changed = native->shown.TakeChanges(picture, changedRows);
     if (!changed.Empty()) {
         // Red in the lowest byte, then green, blue and an opaque alpha: RGBA in memory.
         Target32 target{native->rgba.data(), native->width * scale * 4, native->width * scale,
@@ -320,23 +355,25 @@ void platform::BackendPump() {
 // Called by GetMessage with nothing queued: gives the browser the processor until an event has
 // come in or the time is up.
 void platform::BackendWaitEvent(int timeoutMs) {
-    double start = emscripten_get_now();
+    const double start = emscripten_get_now();
     while (waiting.empty()) {
-        emscripten_sleep(1);
-        if (timeoutMs >= 0 && emscripten_get_now() - start >= timeoutMs) return;
+        double left = timeoutMs < 0 ? 1000 : timeoutMs - (emscripten_get_now() - start);
+        if (left <= 0) return;
+        JsSleepUntilEvent(left);  // how late it ended matters to no tick here
     }
 }
 
 // Called by PeekMessage when the queue is empty, on every pass of the frame loop. The loop would
 // otherwise never return to the browser: yielding here lets the page draw and deliver input.
-// Early in a tick it sleeps most of the tick away at once; input that comes in meanwhile waits
-// for the next frame, which is when the game samples it anyway. Near the tick, 1 ms at a time.
+// Between ticks it sleeps until just before the next tick in one go (IdlePacer), ending early
+// when an event comes in; near the tick, and while no tick is known (the first paints), it
+// sleeps to the clock's next millisecond, where the loop looks for its tick. The loop finds each
+// tick by its own clock then, and the paints the pacer learns from stay on the loop's grid
+// (were it to sleep right up to the tick it expects, each paint would come as late as the
+// timer, and the grid learnt from them would slip later and later).
 void platform::BackendIdle() {
-    double now = emscripten_get_now();
-    double wake = lastPaint + IDLE_SLEEP_AFTER_PAINT_MS;
-    if (lastPaint >= 0 && now + 1 < wake) {
-        emscripten_sleep(static_cast<unsigned>(wake - now));
-    } else {
-        emscripten_sleep(1);
-    }
+    const double now = emscripten_get_now();
+    const double sleep = pacer.SleepBudget(now);
+    double late = JsSleepUntilEvent(sleep > 0 ? sleep : std::floor(now) + 1 - now);
+    if (late >= 0) pacer.WokeLate(late);
 }

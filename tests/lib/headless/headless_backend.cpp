@@ -66,7 +66,7 @@ bool platform::BackendIsMinimized(NativeWindow* native) { return native->state =
 
 // Puts up only the rows that changed, as the SDL and the canvas backend do. A picture there is
 // no memory for a screen of is not shown (nor counted).
-void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changed) {
     PlatformFrame& screen = native->screen;
     if (screen.width != picture.width || screen.height != picture.height) {
         try {
@@ -78,8 +78,8 @@ void platform::BackendPresent(NativeWindow* native, const Surface& picture) {
         screen.height = picture.height;
         native->shown.Forget();
     }
-    RowBand changed = native->shown.TakeChanges(picture);
-    for (int y = changed.first; y < changed.last; ++y) {
+    RowBand rows = native->shown.TakeChanges(picture, changed);
+    for (int y = rows.first; y < rows.last; ++y) {
         std::memcpy(&screen.bgr[static_cast<size_t>(y) * picture.width * 3], SurfaceRow(picture, y),
                     static_cast<size_t>(picture.width) * 3);
     }

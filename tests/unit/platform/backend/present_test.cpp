@@ -33,47 +33,40 @@ struct Picture {
     const uint8_t* At(int x, int y) const { return platform::SurfaceRow(surface, y) + x * 3; }
 };
 
-TEST(ShownPicture, FirstPictureGoesUpWholeThenOnlyChangedRows) {
+// Which rows differ is found as the picture is painted (BitBlt into the window buffer, tested
+// with GDI); what the backend adds is the whole picture whenever the window's content is unknown.
+TEST(ShownPicture, FirstPictureGoesUpWholeThenTheChangedRows) {
     Picture p(5, 6, true);
     platform::ShownPicture shown;
-    platform::RowBand band = shown.TakeChanges(p.surface);
+    platform::RowBand band = shown.TakeChanges(p.surface, platform::RowBand{2, 3});
     EXPECT_EQ(band.first, 0);
     EXPECT_EQ(band.last, 6);
-    EXPECT_TRUE(shown.TakeChanges(p.surface).Empty()) << "a still frame puts nothing up";
-
+    EXPECT_TRUE(shown.TakeChanges(p.surface, platform::RowBand{}).Empty()) << "a still frame puts nothing up";
     struct Case {
-        const char* what;
-        std::vector<std::pair<int, int>> changed;  // pixels (x, y) given a new colour
+        platform::RowBand changed;
         int first, last;
     };
-    const Case cases[] = {
-        {"one pixel", {{2, 3}}, 3, 4},
-        {"the top row's last pixel", {{4, 0}}, 0, 1},
-        {"the bottom row's first pixel", {{0, 5}}, 5, 6},
-        {"two rows apart: the band between them too", {{1, 1}, {3, 4}}, 1, 5},
-    };
+    const Case cases[] = {{{3, 4}, 3, 4}, {{0, 1}, 0, 1}, {{5, 6}, 5, 6}, {{1, 5}, 1, 5}, {{-2, 9}, 0, 6}, {{7, 9}, 0, 0}};
     for (const Case& c : cases) {
-        for (auto [x, y] : c.changed) p.Set(x, y, 200, 201, uint8_t(202 + c.first));
-        band = shown.TakeChanges(p.surface);
-        EXPECT_EQ(band.first, c.first) << c.what;
-        EXPECT_EQ(band.last, c.last) << c.what;
-        EXPECT_TRUE(shown.TakeChanges(p.surface).Empty()) << c.what << ": taken in";
+        band = shown.TakeChanges(p.surface, c.changed);
+        EXPECT_EQ(band.first, c.first) << c.changed.first << ".." << c.changed.last;
+        EXPECT_EQ(band.last, c.last) << c.changed.first << ".." << c.changed.last;
     }
 }
 
 TEST(ShownPicture, ForgettingOrANewSizePutsTheWholePictureUp) {
     Picture p(4, 3, false);
     platform::ShownPicture shown;
-    shown.TakeChanges(p.surface);
+    shown.TakeChanges(p.surface, platform::RowBand{});
     shown.Forget();
-    platform::RowBand band = shown.TakeChanges(p.surface);
+    platform::RowBand band = shown.TakeChanges(p.surface, platform::RowBand{});
     EXPECT_EQ(band.first, 0);
     EXPECT_EQ(band.last, 3);
     Picture larger(4, 5, false);
-    band = shown.TakeChanges(larger.surface);
+    band = shown.TakeChanges(larger.surface, platform::RowBand{});
     EXPECT_EQ(band.last, 5);
     Picture empty(0, 0, false);
-    EXPECT_TRUE(shown.TakeChanges(empty.surface).Empty());
+    EXPECT_TRUE(shown.TakeChanges(empty.surface, platform::RowBand{0, 1}).Empty());
 }
 
 // The pixel of a 32-bit target at (x, y).

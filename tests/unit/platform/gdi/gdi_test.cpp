@@ -510,6 +510,74 @@ TEST(BitBltCopy, IntoAndOutOfAWindowBuffer) {
     EXPECT_EQ(SetTextColor(paint, 0), CLR_INVALID);
 }
 
+// A window buffer notes the rows BitBlt changed in it, comparing as it copies: the same
+// picture again changes nothing, and a pixel anywhere in a row counts for the row.
+TEST(BitBltCopy, AWindowBufferNotesTheRowsItChanged) {
+    constexpr int W = 5, H = 6;
+    std::vector<uint8_t> pixels(W * H * 3, 0);
+    platform::Surface window;
+    window.bits = pixels.data();
+    window.width = W;
+    window.height = H;
+    window.stride = W * 3;
+    window.bottomUp = false;
+    window.tracksChanges = true;
+    HDC paint = platform::GdiCreateWindowDc(nullptr, &window);
+    ASSERT_NE(paint, nullptr);
+    DibDc back(W, H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) back.Set(x, y, Mark(x, y));
+    auto take = [&] {
+        platform::RowBand band = window.changed;
+        window.changed = platform::RowBand{};
+        return band;
+    };
+    EXPECT_TRUE(BitBlt(paint, 0, 0, W, H, back.dc, 0, 0, SRCCOPY));
+    platform::RowBand band = take();
+    EXPECT_EQ(band.first, 0);
+    EXPECT_EQ(band.last, H) << "a black buffer took every row of a picture with no black row";
+    EXPECT_TRUE(BitBlt(paint, 0, 0, W, H, back.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(take().Empty()) << "a still frame changes nothing";
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changed;  // pixels (x, y) given a new colour
+        int first, last;
+    };
+    const Case cases[] = {
+        {"one pixel", {{2, 3}}, 3, 4},
+        {"the top row's last pixel", {{4, 0}}, 0, 1},
+        {"the bottom row's first pixel", {{0, 5}}, 5, 6},
+        {"two rows apart: the band between them too", {{1, 1}, {3, 4}}, 1, 5},
+    };
+    for (const Case& c : cases) {
+        for (auto [x, y] : c.changed) back.Set(x, y, Bgr{200, 201, uint8_t(202 + c.first)});
+        EXPECT_TRUE(BitBlt(paint, 0, 0, W, H, back.dc, 0, 0, SRCCOPY));
+        band = take();
+        EXPECT_EQ(band.first, c.first) << c.what;
+        EXPECT_EQ(band.last, c.last) << c.what;
+        const uint8_t* p = &pixels[size_t(c.changed[0].second) * W * 3 + 3 * c.changed[0].first];
+        EXPECT_EQ((Bgr{p[0], p[1], p[2]}), back.Get(c.changed[0].first, c.changed[0].second)) << c.what << ": copied";
+    }
+    // A block that covers part of the rows compares only its own columns.
+    back.Set(0, 2, Bgr{9, 9, 9});
+    EXPECT_TRUE(BitBlt(paint, 1, 2, 4, 1, back.dc, 1, 2, SRCCOPY));
+    EXPECT_TRUE(take().Empty()) << "the changed pixel lies outside the block";
+    // Drawing that does not compare counts as changing everything; a DIB section notes nothing.
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HGDIOBJ before = SelectObject(paint, pen);
+    EXPECT_TRUE(Rectangle(paint, 1, 1, 3, 3));
+    band = take();
+    EXPECT_EQ(band.first, 0);
+    EXPECT_EQ(band.last, H);
+    SelectObject(paint, before);
+    DeleteObject(pen);
+    DibDc other(W, H);
+    EXPECT_TRUE(BitBlt(other.dc, 0, 0, W, H, paint, 0, 0, SRCCOPY));
+    EXPECT_TRUE(take().Empty()) << "read from, not written";
+    platform::GdiDeleteWindowDc(paint);
+}
+
 TEST(BitBltCopy, ADcWithoutPixelsCopiesNothingAndSucceeds) {
     HDC empty = CreateCompatibleDC(nullptr);
     DibDc s(3, 3);
