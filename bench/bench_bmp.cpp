@@ -1,6 +1,6 @@
 // bench/bench_bmp.cpp -- cost of decoding and loading a picture file, by pixel format
 //
-// The game loads its fifteen pictures inside the first frame, which should take at most 50 ms
+// The game loads its stage pictures inside the first frame, which should take at most 50 ms
 // in all; these show what one picture costs. Each format is a 640 x 480 picture (the visible
 // screen) built in memory; a memcpy of the 24-bit output size runs beside them for scale.
 #include "platform/image/bmp_decode.h"

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
 #include "tests/lib/program_reset.h"

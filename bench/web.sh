@@ -2,7 +2,7 @@
 # bench/web.sh -- the web build's figures: GameFrame in WebAssembly against native, and the page.
 #
 # usage: bench/web.sh [SECONDS]   (the rhythm and CPU span, default 60)
-# Builds both (scripts/build.sh, scripts/build-web.sh), runs bench/web_frames natively and
+# Builds both (scripts/build.sh, scripts/build-web.sh), runs build/bench/web_frames natively and
 # under node, prints the ratio per kind of frame, then in headless chromium bench/web_page.py
 # (weight, load, rhythm), tests/web/quiet.py (the processor share beside a blank tab) and
 # tests/web/layout.py (the canvas's share and factor at each size and ratio), and last the mobile

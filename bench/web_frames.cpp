@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
 #include "tests/lib/program_reset.h"

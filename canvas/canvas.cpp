@@ -17,7 +17,9 @@ namespace {
 
 constexpr size_t PRINT_FORMAT_BUFFER = 128;
 
-bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+// The program's texts are code page 932 on every build, whatever the system's own code page.
+constexpr UINT TEXT_CODE_PAGE = 932;
+bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(TEXT_CODE_PAGE, byte) != FALSE; }
 
 // Length of the longest prefix of `text` of at most `room` bytes made of whole code page 932
 // characters: a double-byte character is never split, and a lead byte with no trail byte after it

@@ -1,7 +1,7 @@
 // canvas/canvas.h -- the Canvas off-screen surface, the canvas table and the current-canvas helpers
 #pragma once
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
 #include <cstdint>
 

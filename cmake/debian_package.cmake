@@ -43,7 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "spot-the-difference game with three pictures, in Japanese
 Nubirateo is a small single-player spot-the-difference game whose texts
-are in Japanese. Where the usual kind shows two pictures, each of its five
+are in Japanese. Where the usual kind shows two pictures, each of its
 stages shows three side by side, and the player clicks the places where
 all three differ. It is played with the mouse alone, in a fixed 640 x 480
 window that can be shown two to four times larger; it has no score, no

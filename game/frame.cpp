@@ -1,5 +1,4 @@
 // game/frame.cpp -- GameFrame: new presses, first-frame loading, the frame prologue and dispatch
-#include "game.h"
 
 #include "../canvas/canvas.h"
 #include "../shell/shell.h"

@@ -19,17 +19,27 @@ struct GameState {
     int32_t stage;                        // 1 .. STAGE_COUNT
     int32_t startHighlight;               // grey of the start button's interior: 0 or 150
     int32_t rulesHighlight;               // grey of the rules button's interior: 0 or 150
-    int32_t clearTextY;                   // y of the rising stage-clear text; 500 outside the sequence
+    int32_t clearTextY;                   // y of the rising stage-clear text; CLEAR_TEXT_START_Y outside the sequence
     int32_t creditsY;                     // y of the ending roll's first line
     int32_t remaining;                    // differences of this stage still to find
     bool found[DIFFERENCES_PER_STAGE];    // per difference of this stage: found already
     int32_t endFrames;                    // frames drawn since the ending roll stopped
 };
 
+// Where the stage-clear text starts rising from, and the ending roll's first line: below the window.
+constexpr int32_t CLEAR_TEXT_START_Y = 500;
+constexpr int32_t CREDITS_START_Y = 500;
+
 // The state a run starts with. The program never resets gameState; tests start from this.
 constexpr GameState INITIAL_GAME_STATE = {
-    true, MODE_TITLE, 1, 0, 0, 500, 500, 3, {false, false, false}, 0,
+    true, MODE_TITLE, 1, 0, 0, CLEAR_TEXT_START_Y, CREDITS_START_Y, DIFFERENCES_PER_STAGE, {}, 0,
 };
+
+// The title's two buttons, white frame line included. As a difference's box, every bound is
+// exclusive: the pointer is on a button strictly inside its frame's outer lines. The tests'
+// drivers click their centres (tests/lib/stage_points.h).
+constexpr HitBox START_BUTTON = {250, 390, 280, 330};
+constexpr HitBox RULES_BUTTON = {250, 390, 350, 400};
 
 extern GameState gameState;
 
@@ -37,7 +47,7 @@ extern GameState gameState;
 // and nothing else writes it, so every step of a frame sees the same click.
 extern uint32_t keysPressed;
 
-// First-frame loading: re-creates all canvases at the working size and loads the fifteen pictures.
+// First-frame loading: re-creates all canvases at the working size and loads every stage's pictures.
 // False when the back buffer or the blank canvas could not be had (and a line says so).
 bool LoadPictures();
 

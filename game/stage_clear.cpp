@@ -6,7 +6,6 @@ namespace {
 
 constexpr uint8_t DARKENING = 150;
 constexpr int32_t CLEAR_TEXT_RISE = 4;
-constexpr int32_t CLEAR_TEXT_START_Y = 500;
 constexpr int32_t CLEAR_TEXT_END_Y = -60;   // the sequence ends once the text is above this
 
 }  // namespace

@@ -1,4 +1,4 @@
-// game/stage_table.cpp -- the five stages: headings, hit boxes and "済" marks; the picture files
+// game/stage_table.cpp -- the stages: headings, hit boxes and "済" marks; the picture files
 #include "stage_table.h"
 
 #include <cstdio>

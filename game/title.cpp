@@ -8,8 +8,16 @@ namespace {
 constexpr int32_t HIGHLIGHT_GREY = 150;
 
 // Strict on all four sides: the left and top frame lines of a button are outside it.
-bool PointerInside(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return left < mouseX && mouseX < right && top < mouseY && mouseY < bottom;
+bool PointerOn(const HitBox& button) {
+    return button.xLow < mouseX && mouseX < button.xHigh && button.yLow < mouseY && mouseY < button.yHigh;
+}
+
+// Filled white, then its interior overpainted in `grey`: a white frame one pixel wide.
+void DrawButton(Canvas& screen, const HitBox& button, uint8_t grey) {
+    screen.UseColor(255, 255, 255);
+    Rectangle(screen.dc, button.xLow, button.yLow, button.xHigh, button.yHigh);
+    screen.UseColor(grey, grey, grey);
+    Rectangle(screen.dc, button.xLow + 1, button.yLow + 1, button.xHigh - 1, button.yHigh - 1);
 }
 
 }  // namespace
@@ -29,32 +37,23 @@ void TitleFrame() {
     screen.SetFont("ＭＳ 明朝", 70);
     screen.Print("ヌビラテオ");
 
-    // Each button is filled white, then its interior overpainted: a white frame one pixel wide.
-    uint8_t startGrey = static_cast<uint8_t>(gameState.startHighlight);
-    uint8_t rulesGrey = static_cast<uint8_t>(gameState.rulesHighlight);
-    screen.UseColor(255, 255, 255);
-    Rectangle(screen.dc, 250, 280, 390, 330);
-    screen.UseColor(startGrey, startGrey, startGrey);
-    Rectangle(screen.dc, 251, 281, 389, 329);
-    screen.UseColor(255, 255, 255);
-    Rectangle(screen.dc, 250, 350, 390, 400);
-    screen.UseColor(rulesGrey, rulesGrey, rulesGrey);
-    Rectangle(screen.dc, 251, 351, 389, 399);
+    DrawButton(screen, START_BUTTON, static_cast<uint8_t>(gameState.startHighlight));
+    DrawButton(screen, RULES_BUTTON, static_cast<uint8_t>(gameState.rulesHighlight));
 
-    screen.MoveTo(260, 290);
+    screen.MoveTo(START_BUTTON.xLow + 10, START_BUTTON.yLow + 10);
     screen.UseColor(255, 255, 255);
     screen.SetFont("ＭＳ 明朝", 30);
     screen.Print("スタート");
-    screen.MoveTo(275, 360);
+    screen.MoveTo(RULES_BUTTON.xLow + 25, RULES_BUTTON.yLow + 10);
     screen.UseColor(255, 255, 255);
     screen.SetFont("ＭＳ 明朝", 30);
     screen.Print("ルール");
 
     bool click = (keysPressed & INPUT_LBUTTON) != 0;
-    if (PointerInside(250, 280, 390, 330)) {
+    if (PointerOn(START_BUTTON)) {
         gameState.startHighlight = HIGHLIGHT_GREY;
         if (click) gameState.mode = MODE_PLAY;
-    } else if (PointerInside(250, 350, 390, 400)) {
+    } else if (PointerOn(RULES_BUTTON)) {
         gameState.rulesHighlight = HIGHLIGHT_GREY;
         if (click) gameState.mode = MODE_RULES;
     } else {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/build-windows.sh -- installs what is needed, cross-compiles the game for 64-bit Windows
 # with MinGW-w64 into build-windows/, and packs nubirateo-<version>-win64.zip: one folder with
-# nubirateo.exe and the fifteen pictures beside it, ready to unpack and run on Windows, and the
+# nubirateo.exe and the stage pictures beside it, ready to unpack and run on Windows, and the
 # installer nubirateo-<version>-win64.msi beside it (made by cpack from the same install rules).
 # Works from any folder, spaces and Japanese in its name included, and in any locale.
 set -euo pipefail

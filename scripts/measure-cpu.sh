@@ -8,7 +8,7 @@
 # finds stage 1's three differences and reads them over 5 s of the stage-clear sequence (the
 # screen dims and a text rises: most rows change every frame). ARGS go to the program
 # (--scale N). Beside the title, at the same time and in an X server of its own, it reads the
-# same of the floor: bench/sleeper_reference, a 20 fps program that sleeps to each deadline and
+# same of the floor: build/bench/sleeper_reference, a 20 fps program that sleeps to each deadline and
 # draws a full frame (SLEEPER_REFERENCE names another build of it), and prints the ratio. Also
 # prints the machine's load average, since other work on the machine shows in the figures.
 # X11_SCREEN sets the virtual screens, WIDTHxHEIGHT[xDEPTH] (default 1024x768, 24 bits;
@@ -82,7 +82,8 @@ wait "$floor_session" 2>/dev/null || true
 rm -rf "$floor_dir"
 read -r width _ < <(x11_client_size "$window" | tr x ' ')
 factor=$(( width / 640 ))
-x11_click "$window" $(( 320 * factor )) $(( 305 * factor ))
+read -r start_x start_y < <(button_point start)
+x11_click "$window" $(( start_x * factor )) $(( start_y * factor ))
 sleep 1
 read -r share wakeups < <(measure "$seconds" "$GAME_PID")
 echo "play: $share % of a core, $wakeups wake-ups a second"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/render-pictures.sh -- renders assets/stage<N>.svg into the fifteen stage pictures <N>-{c,l,r}.bmp,
+# scripts/render-pictures.sh -- renders assets/stage<N>.svg into the stage pictures <N>-{c,l,r}.bmp,
 # and assets/icon.svg into the icon's PNGs icon-<size>.png and the Windows icon icon.ico
 #
 # Usage: scripts/render-pictures.sh [output-dir]     (default: assets/)

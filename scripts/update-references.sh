@@ -37,7 +37,7 @@ fi
 
 bash scripts/build.sh
 GOLDEN_FRAMES_UPDATE=1 build/tests/unit/test_game --gtest_filter='GoldenFrames.*'
-rm -f tests/golden/*.actual.png tests/golden/*.diff.png
+rm -f tests/golden/*-actual.png tests/golden/*-diff.png
 ARTIFACT_DIR=build/tests/artifacts bash tests/e2e/text_screenshot.sh build/tests/e2e/text_window \
   tests/e2e/text_screenshot_reference.png --update
 for pair in "${SCREENSHOTS[@]}"; do

@@ -7,8 +7,6 @@
 
 #include "shell.h"
 
-#include "../game/game.h"
-
 #include <cstdio>
 
 const DWORD FRAME_INTERVAL_MS = 50;

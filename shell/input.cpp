@@ -34,7 +34,9 @@ int waitingCount = 0;
 int32_t pointerX = 0;
 int32_t pointerY = 0;
 
-void Wait(uint32_t button, LPARAM lParam) {
+// A press at the client position packed in lParam joins the waiting ones (dropped when they are
+// full); the pointer is known to be there from now on.
+void QueuePress(uint32_t button, LPARAM lParam) {
     WaitingPress press = {button, LOWORD(lParam), HIWORD(lParam)};
     pointerX = press.x;
     pointerY = press.y;
@@ -105,10 +107,10 @@ bool TrackMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         wheelAccum += GET_WHEEL_DELTA_WPARAM(wParam);
         break;
     case WM_LBUTTONDOWN:
-        Wait(INPUT_LBUTTON, lParam);
+        QueuePress(INPUT_LBUTTON, lParam);
         break;
     case WM_RBUTTONDOWN:
-        Wait(INPUT_RBUTTON, lParam);
+        QueuePress(INPUT_RBUTTON, lParam);
         break;
     default:
         break;

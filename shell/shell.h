@@ -1,7 +1,7 @@
 // shell/shell.h -- the window, the frame loop and input sampling: globals and entry points
 #pragma once
 
-#include "platform/win32.h"
+#include "../platform/win32.h"
 
 #include <cstdint>
 
@@ -50,3 +50,14 @@ bool TrackMouse(UINT message, WPARAM wParam, LPARAM lParam);
 void ResetInput();
 
 // frame loop (shell/frame_loop.cpp): WinMain itself, declared by the platform header
+
+// ---- what the shell requires of a game (game/frame.cpp supplies it) ----------------------------
+
+// What GameFrame returns besides 0 (go on) and 1 (the game is over: close the window): the
+// canvases the game cannot do without could not be had, one line on standard error says so,
+// and the program ends with exit code 1.
+constexpr int GAME_CANNOT_RUN = -1;
+
+// Runs one frame of the game and draws it into the back buffer; called once a tick by the frame
+// loop. Returns 0 to go on, nonzero when the program should close (GAME_CANNOT_RUN: as a failure).
+int GameFrame();

@@ -1,6 +1,7 @@
 # cmake/platforms/web.cmake -- the game as a static web page: the same shell, canvas and game on the web layer
 #
-# Included by the top CMakeLists.txt under Emscripten (emcmake). scripts/build-web.sh passes
+# Included by the top CMakeLists.txt under Emscripten (emcmake); defines the port functions of
+# cmake/program.cmake. scripts/build-web.sh passes
 # NUBIRATEO_WEB_LIBS, the prefix of FreeType built for the web from Debian's source package.
 # The program's .js and .wasm and the packed pictures and fonts are built into NUBIRATEO_WEB_OUT;
 # the site to publish, those with the page around them and nothing else, is put together in
@@ -54,6 +55,13 @@ function(cp932_copies out_var)
   set(copies)
   foreach(source ${ARGN})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
+    # One rule a copy, however many programs compile it.
+    get_property(copied GLOBAL PROPERTY CP932_COPIED)
+    if(rel IN_LIST copied)
+      list(APPEND copies ${CP932_TREE}/${rel})
+      continue()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY CP932_COPIED ${rel})
     add_custom_command(
       OUTPUT ${CP932_TREE}/${rel}
       COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py ${source} ${CP932_TREE}/${rel}
@@ -63,42 +71,46 @@ function(cp932_copies out_var)
   set(${out_var} ${copies} PARENT_SCOPE)
 endfunction()
 
-# Every header the web build's sources include.
-nubirateo_sources(WEB_HEADERS
-  platform/win32.h platform/testing.h platform/backend/backend.h platform/backend/present.h
-  platform/services.h
-  platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h platform/text/cp932_reading.h
-  platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
-  platform/image/bmp_header.h
-  shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
-  tests/lib/program_reset.h)
+# Every header the web build's sources include (cmake/sources.cmake).
+nubirateo_sources(WEB_HEADERS ${PLATFORM_HEADERS} ${SHELL_HEADERS} ${CANVAS_HEADERS} ${GAME_HEADERS}
+                  ${TEST_LIB_HEADERS} ${BACKEND_HEADLESS_HEADERS})
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})
 add_custom_target(cp932_headers DEPENDS ${HEADER_COPIES})
 
-# A static library of the copies of the given sources, after the headers are copied.
-function(web_library name)
+# A library (STATIC, OBJECT) of the copies of the given sources, after the headers are copied.
+function(web_library name kind)
   cp932_copies(copies ${ARGN})
-  add_library(${name} STATIC ${copies})
+  add_library(${name} ${kind} ${copies})
   add_dependencies(${name} cp932_headers)
-  target_include_directories(${name} PUBLIC ${CP932_TREE})
+  target_include_directories(${name} PRIVATE ${CP932_TREE})
 endfunction()
 
-# ---- platform: the services of the Linux build, with the web's backend, entry, fonts, iconv and timer
-nubirateo_sources(WEB_PLATFORM_SOURCES ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES})
-web_library(platform_core ${WEB_PLATFORM_SOURCES})
-target_sources(platform_core PRIVATE ${CP932_TABLE_DIR}/cp932_table.inc)
-target_include_directories(platform_core PRIVATE ${CP932_TABLE_DIR})
-target_link_libraries(platform_core PUBLIC web_freetype)
+# ---- platform: the services of the Linux build, with the web's fonts, iconv and timer; the
+# program's shell, canvas and game. The tests' programs of this build use no hooks of the layer:
+# it is built once, without them.
+set(NUBIRATEO_BACKEND web)
+macro(port_libraries)
+  nubirateo_sources(WEB_PLATFORM_SOURCES ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES})
+  web_library(platform_core STATIC ${WEB_PLATFORM_SOURCES})
+  target_sources(platform_core PRIVATE ${CP932_TABLE_DIR}/cp932_table.inc)
+  target_include_directories(platform_core PRIVATE ${CP932_TABLE_DIR})
+  target_link_libraries(platform_core PUBLIC web_freetype)
 
-nubirateo_sources(WEB_CANVAS_SOURCES ${CANVAS_SOURCES})
-web_library(canvas ${WEB_CANVAS_SOURCES})
-target_link_libraries(canvas PUBLIC platform_core)
-nubirateo_sources(WEB_SHELL_SOURCES ${SHELL_SOURCES})
-web_library(shell ${WEB_SHELL_SOURCES})
-target_link_libraries(shell PUBLIC canvas platform_core)
-nubirateo_sources(WEB_GAME_SOURCES ${GAME_SOURCES})
-web_library(game ${WEB_GAME_SOURCES})
-target_link_libraries(game PUBLIC shell canvas platform_core)
+  nubirateo_sources(WEB_CANVAS_SOURCES ${CANVAS_SOURCES})
+  web_library(canvas STATIC ${WEB_CANVAS_SOURCES})
+  nubirateo_sources(WEB_SHELL_SOURCES ${SHELL_SOURCES})
+  web_library(shell STATIC ${WEB_SHELL_SOURCES})
+  target_link_libraries(shell PUBLIC canvas)
+  nubirateo_sources(WEB_GAME_SOURCES ${GAME_SOURCES})
+  web_library(game STATIC ${WEB_GAME_SOURCES})
+  target_link_libraries(game PUBLIC shell canvas)
+endmacro()
+
+# A backend's objects are compiled into the program itself, so the layer's calls into the
+# backend resolve whatever the order of the libraries.
+function(port_backend target name)
+  web_library(${target} OBJECT ${ARGN})
+endfunction()
 
 # ---- the program -------------------------------------------------------------------------------
 # Asyncify lets PeekMessage yield to the browser from inside the frame loop, which never returns.
@@ -111,20 +123,22 @@ set(WEB_LINK_OPTIONS
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
-# The entry and the backend are compiled into the program itself, so the layer's calls into the
-# backend resolve whatever the order of the libraries.
-nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PROGRAM_SOURCES} ${BACKEND_WEB_SOURCES})
-cp932_copies(PROGRAM_COPIES ${WEB_PROGRAM_SOURCES})
-add_executable(nubirateo ${PROGRAM_COPIES})
-add_dependencies(nubirateo cp932_headers)
-target_include_directories(nubirateo PRIVATE ${CP932_TREE})
-target_link_libraries(nubirateo PRIVATE shell game canvas platform_core)
-target_link_options(nubirateo PRIVATE ${WEB_LINK_OPTIONS})
-set_target_properties(nubirateo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${NUBIRATEO_WEB_OUT})
+function(port_program target backend)
+  # With the entry, what only the page's program links (cmake/sources.cmake).
+  nubirateo_sources(entry ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PROGRAM_SOURCES})
+  cp932_copies(entry_copies ${entry})
+  add_executable(${target} ${entry_copies})
+  add_dependencies(${target} cp932_headers)
+  target_include_directories(${target} PRIVATE ${CP932_TREE})
+  target_link_libraries(${target} PRIVATE shell game canvas ${backend} platform_core)
+  target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
+  set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${NUBIRATEO_WEB_OUT})
+endfunction()
 
-# ---- the pack: the fifteen pictures in the program's working directory, the faces in
+# ---- the pack: the stage pictures in the program's working directory, the faces in
 # NUBIRATEO_WEB_FONT_DIR, renamed (cmake/faces.cmake); their licence and the note on what changed
 # go in the site beside the pack. The font lookup opens the faces by these paths.
+macro(port_install target)
 set(NUBIRATEO_WEB_FONT_DIR /fonts)
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 nubirateo_cut_faces(${WEB_FONTS} WEB_FACE_FILES --pack-dir ${NUBIRATEO_WEB_FONT_DIR})
@@ -168,10 +182,13 @@ add_custom_command(
   COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py ${NUBIRATEO_WEB_SITE} ${NUBIRATEO_WEB_OUT}
           ${CMAKE_SOURCE_DIR}/web ${WEB_FACE_TEXTS} ${WEB_ICONS}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
-  DEPENDS nubirateo ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js ${WEB_PAGE_FILES}
+  DEPENDS ${target} ${NUBIRATEO_WEB_OUT}/nubirateo.data ${NUBIRATEO_WEB_OUT}/nubirateo-data.js ${WEB_PAGE_FILES}
           ${WEB_ICONS} ${WEB_FACE_TEXTS} ${CMAKE_SOURCE_DIR}/cmake/assemble_site.py
   COMMENT "Putting the site together")
 add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
+endmacro()
+
+macro(port_test_programs)
 
 # ---- the texts probe, run under node by the tests: the game's texts as the web decodes them
 nubirateo_sources(GAME_SOURCES_FOR_TEXTS ${GAME_SOURCES})
@@ -183,7 +200,8 @@ add_custom_command(
           ${CP932_TREE}/tests/web/game_literals.inc
   DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/game_literals.py ${CMAKE_SOURCE_DIR}/cmake/cp932_literals.py
           ${GAME_SOURCES_FOR_TEXTS})
-cp932_copies(PROBE_COPIES ${CMAKE_SOURCE_DIR}/tests/web/texts_probe.cpp)
+nubirateo_sources(TEXTS_PROBE ${TEXTS_PROBE_SOURCES})
+cp932_copies(PROBE_COPIES ${TEXTS_PROBE})
 add_executable(texts_probe ${PROBE_COPIES} ${CP932_TREE}/tests/web/game_literals.inc)
 add_dependencies(texts_probe cp932_headers)
 target_include_directories(texts_probe PRIVATE ${CP932_TREE})
@@ -191,8 +209,8 @@ target_link_libraries(texts_probe PRIVATE platform_core)
 target_link_options(texts_probe PRIVATE -sENVIRONMENT=node -sGLOBAL_BASE=65536)
 
 # ---- the frame benchmark under node, with the page's Asyncify so its cost is counted too
-cp932_copies(BENCH_COPIES ${CMAKE_SOURCE_DIR}/bench/web_frames.cpp ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp
-             ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
+nubirateo_sources(FRAME_BENCH ${FRAME_BENCH_SOURCES} ${BACKEND_HEADLESS_SOURCES})
+cp932_copies(BENCH_COPIES ${FRAME_BENCH})
 add_executable(web_frames ${BENCH_COPIES})
 add_dependencies(web_frames cp932_headers)
 target_include_directories(web_frames PRIVATE ${CP932_TREE})
@@ -202,9 +220,8 @@ target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCI
 
 # ---- the frame replay under node (tests/frames/): the page's fonts packed in, the host's files
 # mounted at /host; no Asyncify, since it calls GameFrame itself and never waits for messages
-cp932_copies(REPLAY_COPIES ${CMAKE_SOURCE_DIR}/tests/frames/frame_replay.cpp
-             ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp ${CMAKE_SOURCE_DIR}/tests/lib/picture_names.h
-             ${CMAKE_SOURCE_DIR}/${BACKEND_HEADLESS_SOURCES})
+nubirateo_sources(FRAME_REPLAY ${FRAME_REPLAY_SOURCES} ${BACKEND_HEADLESS_SOURCES})
+cp932_copies(REPLAY_COPIES ${FRAME_REPLAY})
 add_executable(frame_replay ${REPLAY_COPIES})
 add_dependencies(frame_replay cp932_headers site)   # site: the cut fonts exist before the link
 target_include_directories(frame_replay PRIVATE ${CP932_TREE})
@@ -216,3 +233,4 @@ endforeach()
 target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
                     -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 ${REPLAY_FACES})
 set_target_properties(frame_replay PROPERTIES LINK_DEPENDS "${WEB_FACES}")
+endmacro()

@@ -2,7 +2,8 @@
 # resources: file icon, version information, application manifest; the players' readme; and the
 # faces the zip carries.
 #
-# Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
+# Included by the top CMakeLists.txt under the MinGW-w64 toolchain; defines the port functions of
+# cmake/program.cmake at its end.
 
 # nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
 # whatever the system's code page, the MS faces come from fonts\ beside the exe where the system
@@ -127,3 +128,65 @@ function(nubirateo_windows_installer exe_target)
   set(CPACK_NUBIRATEO_PUBLISHER ${publisher} PARENT_SCOPE)
   set(CPACK_NUBIRATEO_EXE ${exe_target}.exe PARENT_SCOPE)
 endfunction()
+
+# ---- the port functions (cmake/program.cmake) -------------------------------------------------
+# The program alone, on the system's USER, GDI and multimedia libraries: shell, canvas and game
+# take <windows.h> through platform/win32.h; of platform/ only the code page 932 calls and the
+# faces are built, and no tests or benchmarks. The system is the window backend.
+enable_language(RC)
+set(NUBIRATEO_BACKEND system)
+
+macro(port_libraries)
+endmacro()
+
+function(port_backend target name)
+  add_library(${target} INTERFACE)
+endfunction()
+
+function(port_program target backend)
+  nubirateo_sources(sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES})
+  nubirateo_windows_resources(resources)
+  add_executable(${target} WIN32 ${sources} ${resources})
+  nubirateo_windows_program(${target})
+endfunction()
+
+# cpack -G ZIP packs nubirateo-<version>-win64.zip: one folder, the exe beside its pictures and
+# the players' readme, and the build's own faces with their licence in fonts/.
+macro(port_install target)
+  nubirateo_windows_readme(WINDOWS_README)
+  nubirateo_windows_faces(WINDOWS_FACES)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(FILES ${NUBIRATEO_PICTURES} DESTINATION .)
+  install(FILES ${WINDOWS_README} RENAME ${NUBIRATEO_README_NAME} DESTINATION .)
+  install(FILES ${WINDOWS_FACES} DESTINATION ${NUBIRATEO_WINDOWS_FONT_DIR})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(CPACK_STRIP_FILES ON)
+  nubirateo_windows_installer(${target})
+  include(CPack)
+endmacro()
+
+macro(port_test_programs)
+  # The probes of tests/windows, built as the game is: probe_crosscheck.sh runs the two drawing
+  # ones under Wine against the same sources on our layer; faces_and_caption.sh asks face_probe
+  # which faces it draws with, and caption_probe for the game window's title as the system asks;
+  # cp932_probe reads every byte pair through the system alone (cp932_table.sh). Not packed.
+  foreach(probe text_probe gdi_probe face_probe caption_probe cp932_probe)
+    add_executable(${probe} tests/windows/${probe}.cpp)
+    nubirateo_windows_program(${probe})
+  endforeach()
+
+  # The frame replay of tests/frames on real GDI: the exe's own sources, built as it is, as a
+  # console program; built only when asked for (--target frame_replay), into tests/ beside the
+  # artefacts, and never packed.
+  nubirateo_sources(replay_sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES} ${FRAME_REPLAY_SOURCES})
+  add_executable(frame_replay EXCLUDE_FROM_ALL ${replay_sources})
+  nubirateo_windows_program(frame_replay)
+  set_target_properties(frame_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # It finds the build's faces beside it, as the game does.
+  add_dependencies(frame_replay windows_faces)
+  add_custom_command(TARGET frame_replay POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR}
+                             ${CMAKE_BINARY_DIR}/tests/${NUBIRATEO_WINDOWS_FONT_DIR} VERBATIM)
+endmacro()

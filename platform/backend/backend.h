@@ -3,8 +3,10 @@
 // Internal to platform/. A backend owns the native side of a window: it opens it at a client
 // size, sets its title, shows or minimizes it, puts a finished picture on screen, and turns
 // native events into Win32 input messages through the Queue* functions below, which the message
-// service (user/messages.cpp) implements. Exactly one backend is linked into a program:
-// sdl.cpp for the desktop game, web.cpp for the page, headless.cpp for tests.
+// service (user/messages.cpp) implements. Exactly one backend is linked into a program: the SDL
+// one (platform/ports/linux/sdl_*.cpp) for the desktop game, the canvas one
+// (platform/ports/web/canvas_backend.cpp) for the page, the headless one
+// (tests/lib/headless/headless_backend.cpp) for tests.
 //
 // What a backend must do, all of it on the thread that runs the frame loop:
 // - implement every function of the first half below, with the guarantees written there: no
@@ -12,9 +14,9 @@
 // - hand over input only from BackendPump (never from another thread or a signal), as client
 //   coordinates of the game's own size, whatever size or scale the native window has;
 // - call WindowExposed when the native picture was lost, and QueueCloseRequest for a close box.
-// To add one, copy headless.cpp: it is the smallest backend that does all of this, with no
-// display, and the tests show what each function owes. Give the new file its own list in
-// cmake/sources.cmake and a library beside platform_sdl in the top CMakeLists.txt.
+// To add one, copy platform/ports/template/template_backend.cpp, which says what each function
+// owes, give the copy its list BACKEND_<NAME>_SOURCES in cmake/sources.cmake, and call
+// nubirateo_program(<name>) in the port's build file (cmake/program.cmake).
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"

@@ -286,13 +286,17 @@ void GdiDeleteWindowDc(HDC hdc) {
 
 using namespace platform;
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 int PlatformLiveGdiObjectCount() { return TheTable().liveCount; }
+#endif  // NUBIRATEO_TEST_HOOKS
 
 namespace {
 int dibSectionsLeft = -1;   // test hook: DIB sections that may still be made; negative: no limit
 }  // namespace
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 void PlatformFailDibSectionsAfter(int successes) { dibSectionsLeft = successes; }
+#endif  // NUBIRATEO_TEST_HOOKS
 
 // Called by Canvas::Create and picture loading. A null or valid reference DC gives a memory DC
 // with the default objects selected; any other handle fails.

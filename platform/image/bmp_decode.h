@@ -1,7 +1,7 @@
 // platform/image/bmp_decode.h -- Windows bitmap file bytes to 24-bit bottom-up DIB pixels
 //
 // A pure function over a byte buffer: no files, no GDI, no SDL, so that it can be unit-tested
-// and fuzzed on its own. LoadImageA (platform/image_load.cpp) wraps its result as a DIB section.
+// and fuzzed on its own. LoadImageA (platform/image/image_load.cpp) wraps its result as a DIB section.
 #pragma once
 
 #include <cstddef>

@@ -34,8 +34,10 @@ DWORD MonotonicMilliseconds() {
 // sees only the frame loop's readings.
 DWORD platform::SystemMilliseconds() { return MonotonicMilliseconds(); }
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 // Called by tests to drive the frame loop with a clock of their own; null restores the real one.
 void PlatformSetClock(DWORD (*clock)()) { replacementClock = clock; }
+#endif  // NUBIRATEO_TEST_HOOKS
 
 extern "C" {
 

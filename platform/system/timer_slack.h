@@ -1,8 +1,8 @@
 // platform/system/timer_slack.h -- how late the thread's short sleeps may end, while fine timing is asked for
 //
 // Internal to platform/: timer.cpp lowers the slack from the first outstanding timeBeginPeriod to
-// the release of the last. timer_slack.cpp does it on Linux; the page has no such setting
-// (web/timer_slack.cpp does nothing).
+// the release of the last. platform/ports/linux/timer_slack.cpp does it on Linux; the page has no such setting
+// (platform/ports/web/timer_slack.cpp does nothing).
 #pragma once
 
 namespace platform {

@@ -6,6 +6,7 @@
 #include "platform/text/codepage.h"
 
 #include "platform/text/cp932_reading.h"
+#include "platform/win32.h"
 
 #include <iconv.h>
 
@@ -117,3 +118,9 @@ std::string Cp932ToUtf8(const char* bytes, size_t count) {
 }
 
 }  // namespace platform
+
+// Called by the canvas's text lines, so that a line is cut between characters: the code page's
+// lead bytes, as the program's texts are code page 932 on every build.
+extern "C" BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+    return codePage == 932 && platform::IsCp932LeadByte(testChar) ? TRUE : FALSE;
+}

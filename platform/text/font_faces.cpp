@@ -1,7 +1,8 @@
 // platform/text/font_faces.cpp -- face names: the Windows Japanese faces' substitutes and the lookup cache
 //
 // Shared by every build of the layer; where a substitute's file is found is the business of
-// font_lookup.cpp (fontconfig) or web/font_lookup.cpp (the fonts packed into the page).
+// the port: platform/ports/linux/font_lookup.cpp (fontconfig) or platform/ports/web/font_lookup.cpp
+// (the fonts packed into the page).
 #include "platform/text/font_lookup.h"
 
 #include <string>

@@ -31,8 +31,9 @@ enum class IpaFace { Mincho, Gothic, PMincho, PGothic };
 // ASCII letters compared without regard to case); null for any other name.
 const IpaFace* WindowsFaceSubstitute(const char* cp932Face);
 
-// Supplied by the build's font lookup (font_lookup.cpp on fontconfig, web/font_lookup.cpp for
-// the page): the font file for a face name, found afresh. LookupFace caches its answers.
+// Supplied by the port's font lookup (platform/ports/linux/font_lookup.cpp on fontconfig,
+// platform/ports/web/font_lookup.cpp for the page): the font file for a face name, found afresh.
+// LookupFace caches its answers.
 FaceChoice ResolveFace(const char* cp932Face);
 
 }  // namespace platform

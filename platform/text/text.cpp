@@ -306,6 +306,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) try {
     return FALSE;
 }
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 void PlatformSetGlyphCacheEnabled(bool enabled) { platform::SetGlyphCacheEnabled(enabled); }
 
 std::string PlatformFontFaceName(HFONT font) {
@@ -317,3 +318,4 @@ void PlatformSetFontsUnavailable(bool unavailable) {
     platform::ResetFaceLookups(unavailable);
     ++State().lookupGeneration;
 }
+#endif  // NUBIRATEO_TEST_HOOKS

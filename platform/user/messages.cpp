@@ -402,5 +402,7 @@ SHORT WINAPI GetKeyState(int key) {
 
 }  // extern "C"
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 // Called by tests of the program's handling of a failing queue.
 void PlatformFailNextGetMessage() { failNextGetMessage = true; }
+#endif  // NUBIRATEO_TEST_HOOKS

@@ -454,6 +454,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 // Called by backends when the native picture was lost (uncovered, restored).
 void platform::WindowExposed(HWND window) { InvalidateRect(window, nullptr, TRUE); }
 
+#if NUBIRATEO_TEST_HOOKS  // the tests' build of the layer only (platform/testing.h)
 // Called by tests between runs of the program's set-up.
 void PlatformResetWindows() {
     for (WindowRecord& record : windows) {
@@ -462,3 +463,4 @@ void PlatformResetWindows() {
     classes.clear();
     platform::ResetMessageQueue();
 }
+#endif  // NUBIRATEO_TEST_HOOKS

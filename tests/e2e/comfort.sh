@@ -69,7 +69,7 @@ case "$case_name" in
 tap)
     x11_start || fail "no X session"
     start --
-    x11_move "$window" 320 305
+    x11_move "$window" $(button_point start)
     xdotool mousedown 1; sleep 0.002; xdotool mouseup 1
     wait_for_play 1 || fail "a 2 ms click on スタート did not start the game"
     ;;
@@ -79,10 +79,11 @@ drag_out)
     read -r ox oy < <(window_origin)
     # Over the start button, then out of the window to the left: the button stays lit, as the
     # position keeps the last place seen inside (not the window's edge, x = 0).
-    x11_move "$window" 260 305; sleep 0.2   # drawn at the next frame, shown at the tick after
+    read -r start_x start_y < <(button_point start)
+    x11_move "$window" "$start_x" "$start_y"; sleep 0.2   # drawn at the next frame, shown at the tick after
     f=$(x11_screenshot "$window" comfort-hover) || fail "no screenshot"
     start_lit "$f" 1 || fail "the start button is not lit under the pointer"
-    xdotool mousemove $((ox - 40)) $((oy + 305)); sleep 0.3
+    xdotool mousemove $((ox - 40)) $((oy + start_y)); sleep 0.3
     f=$(x11_screenshot "$window" comfort-left) || fail "no screenshot"
     start_lit "$f" 1 || fail "after the pointer left, the start button went dark: the position moved to the edge"
     # A press on the title away from the buttons, dragged out and released outside.
@@ -94,7 +95,7 @@ drag_out)
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended"
     f=$(x11_screenshot "$window" comfort-after-drag) || fail "no screenshot"
     [ "$(pixel "$f" 250 280)" = 255,255,255 ] || fail "the drag out of the window did something on the title"
-    x11_click "$window" 320 305
+    x11_click "$window" "$start_x" "$start_y"
     wait_for_play 1 || fail "after a drag out of the window the next click on スタート was lost"
     ;;
 drag_out_layer)
@@ -132,13 +133,14 @@ scale)
     x11_move "$window" 20 20; sleep 0.2
     two=$(x11_screenshot "$window" comfort-scale-2x) || fail "no screenshot"
     convert "$one" -sample 200% "$X11_TMP/doubled.png"
-    differing=$(compare -metric AE "$X11_TMP/doubled.png" "$two" "$ARTIFACT_DIR/comfort-scale-diff.png" 2>&1)
-    [ "$differing" = 0 ] || fail "the 2x window differs from the 1x one doubled in $differing pixels"
+    differing=$("$COMPARE_PICTURES" "$X11_TMP/doubled.png" "$two" "$ARTIFACT_DIR/comfort-scale-diff.png") ||
+        fail "the 2x window differs from the 1x one doubled: $differing"
     # Hover and click at doubled coordinates.
-    x11_move "$window" 640 610; sleep 0.2
+    read -r start_x start_y < <(button_point start)
+    x11_move "$window" $((2 * start_x)) $((2 * start_y)); sleep 0.2
     f=$(x11_screenshot "$window" comfort-scale-hover) || fail "no screenshot"
     start_lit "$f" 2 || fail "at 2x the pointer over スタート does not light it"
-    x11_click "$window" 640 610
+    x11_click "$window" $((2 * start_x)) $((2 * start_y))
     wait_for_play 2 || fail "a click on スタート at 2x did not start the game"
     stop
     # Where the factor comes from: the variable, the option over it, the desktop within the

@@ -39,7 +39,8 @@ window=$(x11_wait_window nubirateo) || fail "the game window did not appear on a
 [ "$(x11_client_size "$window")" = 1280x960 ] || fail "the window is $(x11_client_size "$window"), not 1280x960"
 x11_move "$window" 20 20   # the pointer off the buttons
 wait_for title "$golden/title.png"
-x11_click "$window" 640 610
+read -r start_x start_y < <(button_point start)
+x11_click "$window" $((2 * start_x)) $((2 * start_y))
 wait_for stage-1 "$golden/stage-1.png"
 # Two differences found: the marks change a few rows only, so only those go up.
 read -r -a points < <(stage_clicks | head -n 1)

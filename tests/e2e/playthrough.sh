@@ -18,6 +18,8 @@ RUNNER=${4:-native}
 here=$(dirname "$0")
 . "$here/../lib/x11_session.sh"
 . "$here/../lib/stage_table.sh"
+start_point=$(button_point start) || exit 1
+rules_point=$(button_point rules) || exit 1
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 now() { date +%s.%N; }
@@ -89,13 +91,13 @@ expect_pixel "$f" 250 350 255,255,255 "rules button frame"
 expect_bright "$f" 140 130 400 80 255 "title"
 
 # Hovering lights the button.
-x11_move "$WIN" 320 305
+x11_move "$WIN" $start_point
 sleep 0.2
 f=$(shot 02-title-hover)
 expect_pixel "$f" 255 285 150,150,150 "lit start button"
 
 # Rules page and back.
-press 320 375
+press $rules_point
 sleep 0.3
 f=$(shot 03-rules)
 expect_pixel "$f" 250 280 0,0,0 "no button on the rules page"
@@ -127,7 +129,7 @@ wait_for_stage() {
 
 # Start, then every stage: each difference clicked once, then the clear sequence, which lasts
 # 141 frames (7.05 s) from the frame of the last find.
-press 320 305
+press $start_point
 for ((stage = 1; stage <= STAGES; stage++)); do
     f=$(wait_for_stage "$stage" "$(printf '%02d' $((3 + 2 * stage)))-stage-$stage")
     read -r -a spots <<<"${STAGE_CLICKS[stage - 1]}"

@@ -19,7 +19,7 @@ here=$(dirname "$0")
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
-# copy_pictures DIR [FILE...]: the fifteen pictures in DIR, without the FILEs named.
+# copy_pictures DIR [FILE...]: the stage pictures in DIR, without the FILEs named.
 copy_pictures() {
     local dir=$1 file
     shift
@@ -77,7 +77,7 @@ closed_descriptors)
         escape_ends_game "descriptors $closed closed"
         case " $closed " in
         *" 2 "*) [ "$(lines "$X11_TMP/game.err")" -eq 0 ] || fail "descriptor 2 closed, yet a line reached the file" ;;
-        *) grep -q '^nubirateo: 1 of 15 pictures' "$X11_TMP/game.err" ||
+        *) grep -q '^nubirateo: 1 of [0-9]* pictures' "$X11_TMP/game.err" ||
                fail "descriptors $closed closed: the missing picture was not reported" ;;
         esac
     done

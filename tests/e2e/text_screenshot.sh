@@ -6,7 +6,8 @@
 # ("ヌビラテオ", as UTF-8), takes a screenshot of the client area and compares it with the
 # reference pixel for pixel: every pixel must be equal, every grey level of the text included.
 # --update writes the screenshot as the new reference instead (scripts/update-references.sh runs
-# it with the golden frames; look at it before committing).
+# it with the golden frames; look at it before committing). The comparison is
+# compare_pictures (tests/lib/compare_pictures.cpp), whose path the test gets as COMPARE_PICTURES.
 set -u
 program=$1
 reference=$2
@@ -34,10 +35,8 @@ if [ "$mode" = --update ]; then
     exit 0
 fi
 [ -f "$reference" ] || fail "no reference picture $reference (run with --update once)"
-diff_png="$ARTIFACT_DIR/text_screenshot_diff.png"
-different=$(compare -metric AE "$reference" "$shot" "$diff_png" 2>&1 >/dev/null)
-case "$different" in
-    '' | *[!0-9]*) fail "compare could not compare $reference with $shot: $different" ;;
-esac
-[ "$different" -eq 0 ] || fail "$different pixels differ from the reference; see $shot and $diff_png"
+[ -x "${COMPARE_PICTURES:-}" ] || fail "COMPARE_PICTURES does not name the picture comparison ('${COMPARE_PICTURES:-}')"
+diff_png="$ARTIFACT_DIR/text_screenshot-diff.png"
+different=$("$COMPARE_PICTURES" "$reference" "$shot" "$diff_png") ||
+    fail "the screenshot is not the reference: $different; see $shot and $diff_png"
 echo "text screenshot: identical to the reference, title $title"

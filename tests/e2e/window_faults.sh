@@ -25,6 +25,8 @@ late_wm=${5:-}
 here=$(dirname "$0")
 unset GDK_SCALE NUBIRATEO_SCALE   # the desktop of whoever runs the tests must not pick the factor
 . "$here/../lib/x11_session.sh"
+# Where the title's buttons are (STAGE_POINTS, tests/lib/stage_table.sh).
+. "$here/../lib/stage_table.sh"
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
@@ -76,7 +78,7 @@ focus_click)
     other=$(x11_wait_window Xmessage 10) || fail "the other window did not appear"
     for round in 1 2 3; do
         x11_focus "$other" || fail "round $round: the other window could not be focused"
-        x11_click "$window" 320 375
+        x11_click "$window" $(button_point rules)
         wait_screen rules || fail "round $round: the click that activated the game did not open the rules page"
         [ "$(xdotool getwindowfocus)" = "$window" ] || fail "round $round: the click did not activate the game"
         x11_click "$window" 100 100
@@ -125,7 +127,7 @@ quick_tap)
     start "$program" --
     for round in 1 2 3 4 5; do
         # Pressed on ルール, moved 45 px down off it 20 ms later, released 20 ms after that.
-        xdotool mousemove --window "$window" 320 375; sleep 0.1
+        xdotool mousemove --window "$window" $(button_point rules); sleep 0.1
         xdotool mousedown 1 sleep 0.02 mousemove_relative 0 45 sleep 0.02 mouseup 1
         wait_screen rules || fail "round $round: a quick tap on ルール, moved off before the release, was lost"
         x11_click "$window" 100 100

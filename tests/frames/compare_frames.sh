@@ -18,7 +18,9 @@
 # runs it under qemu-user with the system's arm64 libraries. Each writes WORK_DIR/<build>.txt
 # and compares it with linux.txt; on a difference the first differing frame is written from both
 # builds as WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with the differing pixels in
-# <build>-frame-<N>-diff.png. Prints how many frames were compared and how long the replay took. Exits 77 (skipped) when wine cannot run here.
+# <build>-frame-<N>-diff.png. Prints how many frames were compared and how long the replay took. Exits 77 (skipped) when
+# wine cannot run here. Pictures are compared by compare_pictures (tests/lib/compare_pictures.cpp),
+# whose path the test gets as COMPARE_PICTURES.
 set -uo pipefail
 build=${1:?usage: compare_frames.sh linux|web|wine|arm64 WORK_DIR LINUX_REPLAY [WEB_JS|WINDOWS_BUILD_DIR|ARM64_BUILD_DIR]}
 work=${2:?} linux_replay=${3:?} other=${4:-}
@@ -29,6 +31,8 @@ assets=$root/assets
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+compare_pictures=${COMPARE_PICTURES:-}
+[ -x "$compare_pictures" ] || fail "COMPARE_PICTURES does not name the picture comparison ('$compare_pictures')"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || fail "cannot make $work"
 [ -x "$linux_replay" ] || fail "no replay of our layer at $linux_replay"
 
@@ -96,10 +100,9 @@ if [ "$build" = linux ]; then
     # Frame 5: the pointer has been on "スタート" since frame 3, lit from the frame after.
     replay_on linux 5 "$work/linux-frame-5.ppm" >/dev/null 2>&1 && to_png "$work/linux-frame-5.ppm" "$work/linux-frame-5.png" ||
         fail "cannot write frame 5 of our layer"
-    different=$(compare -metric AE "$root/tests/golden/title-start-lit.png" "$work/linux-frame-5.png" \
-        "$work/linux-frame-5-diff.png" 2>&1 >/dev/null)
-    [ "$different" = 0 ] ||
-        fail "frame 5 of the replay is not the golden title-start-lit.png ($different pixels differ; see $work/linux-frame-5.png)"
+    different=$("$compare_pictures" "$root/tests/golden/title-start-lit.png" "$work/linux-frame-5.png" \
+        "$work/linux-frame-5-diff.png") ||
+        fail "frame 5 of the replay is not the golden title-start-lit.png ($different; see $work/linux-frame-5.png)"
     echo "PASS: our layer's list of $frames frames ends with the close; frame 5 is the golden lit title"
     exit 0
 fi
@@ -114,8 +117,8 @@ for on in linux "$build"; do
         to_png "$work/$label-frame-$first.ppm" "$work/$label-frame-$first.png" ||
         echo "could not write frame $first of $label" >&2
 done
-compare -metric AE "$work/linux-frame-$first.png" "$work/$name-frame-$first.png" \
-    "$work/$name-frame-$first-diff.png" 2>"$work/compare.txt" >/dev/null
-echo "frame $first: $(cat "$work/compare.txt") pixels differ; see $work/linux-frame-$first.png," \
+different=$("$compare_pictures" "$work/linux-frame-$first.png" "$work/$name-frame-$first.png" \
+    "$work/$name-frame-$first-diff.png")
+echo "frame $first: $different; see $work/linux-frame-$first.png," \
     "$work/$name-frame-$first.png and $work/$name-frame-$first-diff.png" >&2
 exit 1

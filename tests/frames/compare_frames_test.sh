@@ -64,7 +64,7 @@ grep -q "frame 700 of $frames differs" "$work/run.txt" || fail "the first differ
 for png in linux-frame-700.png web-frame-700.png web-frame-700-diff.png; do
     [ -s "$work/$png" ] || fail "no $png written: $(cat "$work/run.txt")"
 done
-different=$(compare -metric AE "$work/linux-frame-700.png" "$work/web-frame-700.png" null: 2>&1)
-[ "$different" = 1 ] || fail "the two PNGs of frame 700 differ in '$different' pixels, expected 1"
+different=$("$COMPARE_PICTURES" "$work/linux-frame-700.png" "$work/web-frame-700.png")
+case $different in "1 pixels differ, the first at (639,479)"*) ;; *) fail "the two PNGs of frame 700: '$different', expected 1 pixel, the bottom-right" ;; esac
 grep -q "frame 700: 1 pixels differ" "$work/run.txt" || fail "the pixel count is not reported: $(cat "$work/run.txt")"
 echo "ok: a build differing in frame 700 is named, and the frame written from both builds"

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
 #include "tests/lib/picture_names.h"
 #include "tests/lib/program_reset.h"
+#include "tests/lib/stage_points.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -65,9 +65,14 @@ std::optional<int> Number(std::istringstream& in, int low, int high) {
     return int(value);
 }
 
+// Frames from a stage's last hit until the next stage (or the ending) is certainly on: the clear
+// takes 141.
+constexpr int DEFAULT_CLEAR_FRAMES = 150;
+
 // Appends one command's frames; returns an error text, empty when the command is good.
+// `lastStage` is the highest stage a hit has named so far.
 std::string AddCommand(const std::string& command, std::istringstream& in, int line, Frame& last,
-                       std::vector<Frame>& frames) {
+                       std::vector<Frame>& frames, int& lastStage) {
     auto put = [&](int32_t x, int32_t y, bool down, int count) {
         for (int i = 0; i < count; ++i) {
             last = Frame{x, y, down, line, 0, 0};
@@ -101,6 +106,20 @@ std::string AddCommand(const std::string& command, std::istringstream& in, int l
         put((box.xLow + box.xHigh) / 2, (box.yLow + box.yHigh) / 2, true, 1);
         frames.back().checkStage = *stage;
         put(last.x, last.y, false, 1);
+        if (*stage > lastStage) lastStage = *stage;
+    } else if (command == "other-stages") {
+        // Each stage after the last one the script names: its differences hit in turn, in the
+        // pictures the drivers click (tests/lib/stage_points.h), then its clear.
+        for (int stage = lastStage + 1; stage <= STAGE_COUNT; ++stage) {
+            for (int difference = 0; difference < DIFFERENCES_PER_STAGE; ++difference) {
+                stage_points::Point point = stage_points::ClickPoint(stage - 1, difference);
+                put(point.x, point.y, true, 1);
+                frames.back().checkStage = stage;
+                put(point.x, point.y, false, 1);
+            }
+            put(last.x, last.y, false, DEFAULT_CLEAR_FRAMES);
+        }
+        lastStage = STAGE_COUNT;
     } else if (command == "close-within") {
         auto count = Number(in, 1, 100000);
         if (!count) return "expected: close-within FRAMES (1 to 100000)";
@@ -124,6 +143,7 @@ Script ReadScript(const std::string& path) {
         return script;
     }
     Frame last;
+    int lastStage = 0;
     std::string text;
     for (int line = 1; std::getline(file, text); ++line) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -134,7 +154,7 @@ Script ReadScript(const std::string& path) {
             script.error = path + ":" + std::to_string(line) + ": nothing may follow close-within";
             return script;
         }
-        std::string error = AddCommand(command, in, line, last, script.frames);
+        std::string error = AddCommand(command, in, line, last, script.frames, lastStage);
         if (!error.empty()) {
             script.error = path + ":" + std::to_string(line) + ": " + error;
             return script;

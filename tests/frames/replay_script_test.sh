@@ -9,6 +9,10 @@ set -uo pipefail
 replay=${1:?usage: replay_script_test.sh REPLAY ASSETS_DIR WORK_DIR} assets=${2:?} work=${3:?}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+# The stage after the last, from the game's table (STAGE_POINTS, tests/lib/stage_table.sh).
+. "$(dirname "$0")/../lib/stage_table.sh"
+clicks=$(stage_clicks) || fail "no stage table"
+past_last=$(( $(wc -l <<<"$clicks") + 1 ))
 
 # script lines (\n between) | what standard error must hold
 cases=(
@@ -17,7 +21,7 @@ cases=(
   'press 1 2 0|:1: FRAMES must be 1 to 100000'
   'click 1 2 3|:1: unexpected '"'"'3'"'"' after click'
   'wait|:1: expected: wait FRAMES'
-  'hit 6 1 left|:1: expected: hit STAGE DIFFERENCE left|centre|right'
+  "hit $past_last 1 left|:1: expected: hit STAGE DIFFERENCE left|centre|right"
   'hit 1 1 middle|:1: expected: hit STAGE DIFFERENCE'
   'move 0 0 # no end|the script must end with close-within'
   'close-within 5\nmove 0 0|:2: nothing may follow close-within'

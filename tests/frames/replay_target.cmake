@@ -3,8 +3,8 @@
 # no tests of its own, only when asked for (--target frame_replay), for tests/frames to run under
 # qemu-user.
 function(nubirateo_frame_replay)
-  add_executable(frame_replay ${ARGN} ${CMAKE_SOURCE_DIR}/tests/frames/frame_replay.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/lib/program_reset.cpp)
+  nubirateo_sources(sources ${FRAME_REPLAY_SOURCES})
+  add_executable(frame_replay ${ARGN} ${sources})
   target_include_directories(frame_replay PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(frame_replay PRIVATE shell game canvas platform_headless)
 endfunction()

@@ -1,5 +1,5 @@
 // tests/fuzz/bmp_seeds.cpp -- writes the loader's edge-case fixtures into a fuzz corpus folder
-#include "unit/platform/image/bmp_fixtures.h"
+#include "tests/unit/platform/image/bmp_fixtures.h"
 
 #include <cstdio>
 #include <string>

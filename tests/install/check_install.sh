@@ -160,17 +160,10 @@ play)
     # stage (its heading drawn), sets PICTURE_AREA to the brightest value of the picture area,
     # and closes the game with Escape.
     play_first_stage() {
-        local shot tries window rc
+        local shot window rc
         x11_launch "$2" "$3"
         window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$1: no game window"; }
-        sleep 0.3
-        x11_click "$window" 320 305
-        for ((tries = 0; tries < 25; tries++)); do
-            shot=$(x11_screenshot "$window" "install-$1") || fail "$1: no screenshot"
-            [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break
-            sleep 0.2
-        done
-        [ "$tries" -lt 25 ] || fail "$1: the first stage did not appear after スタート ($shot)"
+        shot=$(x11_first_stage "$window" "install-$1") || fail "$1: the first stage did not appear after スタート"
         PICTURE_AREA=$(brightest "$shot" 10 110 620 190)
         x11_key "$window" Escape
         x11_wait_exit "$GAME_PID" 10

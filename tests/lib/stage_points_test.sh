@@ -32,5 +32,15 @@ but the table names
 $(sort <<<"$files")"
 [ "$(picture_count)" -eq $((3 * stages)) ] || fail "picture_count says $(picture_count)"
 [ "$(picture_range)" = "1-c.bmp ... $stages-r.bmp" ] || fail "picture_range says '$(picture_range)'"
+# The title's buttons: a point for each, inside the window, and different from each other.
+start=$(button_point start) || fail "no start button"
+rules=$(button_point rules) || fail "no rules button"
+for point in "$start" "$rules"; do
+    [[ $point =~ ^[0-9]+\ [0-9]+$ ]] || fail "a button's point is '$point'"
+    read -r x y <<<"$point"
+    [ "$x" -lt 640 ] && [ "$y" -lt 480 ] || fail "'$point' leaves the 640 x 480 window"
+done
+[ "$start" != "$rules" ] || fail "both buttons are clicked at $start"
+button_point nothing 2>/dev/null && fail "a button the title does not have went unnoticed"
 STAGE_POINTS=/nonexistent stage_clicks 2>/dev/null && fail "a missing tool went unnoticed"
 echo "PASS: $stages stages, $(picture_count) pictures"

@@ -25,3 +25,12 @@ def stage_clicks():
 def picture_files():
     """The picture files in slot order."""
     return _stage_points("pictures").split()
+
+
+def button_point(name):
+    """Where to click the title's button `name` ("start", "rules"), as (x, y)."""
+    for line in _stage_points("buttons").splitlines():
+        button, x, y = line.split()
+        if button == name:
+            return int(x), int(y)
+    raise KeyError(f"the title has no button {name!r}")

@@ -5,6 +5,7 @@
 #   picture_files         the picture files, one a line, in slot order
 #   picture_count         how many there are
 #   picture_range         "FIRST ... LAST", as the program names them
+#   button_point NAME     "x y", where to click the title's button NAME (start, rules)
 
 _stage_points() {
     [ -n "${STAGE_POINTS:-}" ] && [ -x "$STAGE_POINTS" ] ||
@@ -17,4 +18,10 @@ picture_count() { local files; files=$(picture_files) || return 1; wc -l <<<"$fi
 picture_range() {
     local files; files=$(picture_files) || return 1
     echo "$(head -n 1 <<<"$files") ... $(tail -n 1 <<<"$files")"
+}
+button_point() {
+    local lines point; lines=$(_stage_points buttons) || return 1
+    point=$(awk -v name="$1" '$1 == name { print $2, $3 }' <<<"$lines")
+    [ -n "$point" ] || { echo "FAIL: the title has no button '$1'" >&2; return 1; }
+    echo "$point"
 }

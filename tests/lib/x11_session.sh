@@ -167,3 +167,21 @@ x11_wait_exit() {
 
 # x11_game_stderr: prints what the launched program wrote on standard error.
 x11_game_stderr() { cat "$X11_TMP/game.err" 2>/dev/null; }
+
+# x11_first_stage WINDOW NAME: clicks スタート in the game's WINDOW (where the game's stage table
+# puts it: STAGE_POINTS, tests/lib/stage_table.sh, sourced by the caller) and waits until the first
+# stage's heading is drawn, looking at a screenshot ($ARTIFACT_DIR/NAME.png) every 0.2 s for at
+# most 5 s. Prints the screenshot's path; fails (1) when the stage did not come.
+x11_first_stage() {
+    local window=$1 name=$2 shot tries
+    sleep 0.3
+    x11_click "$window" $(button_point start) || return 1
+    for ((tries = 0; tries < 25; tries++)); do
+        shot=$(x11_screenshot "$window" "$name") || return 1
+        [ "$(convert "$shot" -crop 200x30+250+30 -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
+            { echo "$shot"; return 0; }
+        sleep 0.2
+    done
+    x11_log "the first stage did not appear after スタート ($shot)"
+    return 1
+}

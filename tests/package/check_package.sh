@@ -91,7 +91,7 @@ brightest() { convert "$1" -crop "$4x$5+$2+$3" -format '%[fx:int(255*maxima)]' i
 # waits for stage 1 (its heading drawn), checks that its picture area shows the pictures and that
 # the window's X class is the StartupWMClass of the desktop entry ENTRY, then ends it with Escape.
 play_first_stage() {
-    local name=$1 command=$2 dir=$3 entry=$4 window shot tries rc class wanted
+    local name=$1 command=$2 dir=$3 entry=$4 window shot rc class wanted
     x11_launch "$command" "$dir"
     window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$name: no game window"; }
     wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
@@ -101,14 +101,7 @@ play_first_stage() {
     # The window's icon is built into the program, so the installed game has it wherever it runs.
     xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | grep -qE '= [0-9]+, [0-9]+, ' ||
         fail "$name: the window has no _NET_WM_ICON"
-    sleep 0.3
-    x11_click "$window" 320 305
-    for ((tries = 0; tries < 25; tries++)); do
-        shot=$(x11_screenshot "$window" "package-$name") || fail "$name: no screenshot"
-        [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break
-        sleep 0.2
-    done
-    [ "$tries" -lt 25 ] || fail "$name: stage 1 did not appear after スタート ($shot)"
+    shot=$(x11_first_stage "$window" "package-$name") || fail "$name: stage 1 did not appear after スタート"
     [ "$(brightest "$shot" 10 110 620 190)" -ge 128 ] ||
         fail "$name: stage 1 shows no pictures, its picture area is dark ($shot)"
     x11_key "$window" Escape
@@ -312,11 +305,10 @@ emulated)
         local window=$1 name=$2 reference=$3 shot tries differ
         for ((tries = 0; tries < 300; tries++)); do
             shot=$(x11_screenshot "$window" "$name") || fail "$name: no screenshot"
-            differ=$(compare -metric AE "$reference" "$shot" null: 2>&1)
-            [ "$differ" = 0 ] && { echo "$shot"; return 0; }
+            differ=$("$COMPARE_PICTURES" "$reference" "$shot") && { echo "$shot"; return 0; }
             sleep 0.2
         done
-        fail "$name: $differ pixels still differ from $(basename "$reference") ($shot)"
+        fail "$name: still not $(basename "$reference"): $differ ($shot)"
     }
     # The program itself, not the launcher, in the pictures' folder as the launcher starts it: the
     # launcher is a shell script, and qemu runs only the program.
@@ -332,7 +324,7 @@ emulated)
         # The pointer off the buttons, so that neither is lit.
         x11_move "$window" 20 20
         wait_for_golden "$window" "emulated-$build-title" "$golden/title.png" >/dev/null
-        x11_click "$window" 320 305
+        x11_click "$window" $(button_point start)
         wait_for_golden "$window" "emulated-$build-stage-1" "$golden/stage-1.png" >/dev/null
         x11_key "$window" Escape
         x11_wait_exit "$GAME_PID" 30
@@ -340,8 +332,8 @@ emulated)
         [ "$rc" -eq 0 ] || { x11_game_stderr >&2; fail "$build: Escape ended the game with exit code $rc"; }
     done
     for shot in title stage-1; do
-        differ=$(compare -metric AE "$ARTIFACT_DIR/emulated-$host_arch-$shot.png" "$ARTIFACT_DIR/emulated-$arch-$shot.png" null: 2>&1)
-        [ "$differ" = 0 ] || fail "$shot: $differ pixels differ between $host_arch and $arch"
+        differ=$("$COMPARE_PICTURES" "$ARTIFACT_DIR/emulated-$host_arch-$shot.png" "$ARTIFACT_DIR/emulated-$arch-$shot.png") ||
+            fail "$shot: $host_arch and $arch differ: $differ"
     done
     echo "$arch under $qemu: the title and stage 1 are $host_arch's and the golden frames, pixel for pixel"
     ;;

@@ -16,7 +16,7 @@ FILES = ["man/nubirateo.6.in", "man/nubirateo.ja.6.in", "platform/ports/windows/
 # (file, text as it is, the fault planted in its place)
 FAULTS = [
     ("man/nubirateo.6.in", "from 1 to 4: each pixel", "from 1 to 5: each pixel"),
-    ("man/nubirateo.6.in", "each of its five stages", "each of its six stages"),
+    ("man/nubirateo.6.in", "each of its stages", "each of its twenty stages"),   # never: ten stages at most
     ("man/nubirateo.6.in", "Each stage hides three differences", "Each stage hides four differences"),
     ("man/nubirateo.6.in", "the pointer and the left button", "the pointer and the right button"),
     ("man/nubirateo.6.in", "Escape or the window's close box", "Escape, Enter or the window's close box"),
@@ -25,7 +25,7 @@ FAULTS = [
     ("man/nubirateo.6.in", "(192 dots per inch", "(144 dots per inch"),
     ("man/nubirateo.ja.6.in", "違いが\\:三つ\\:あります", "違いが\\:四つ\\:あります"),
     ("man/nubirateo.ja.6.in", "は\\:1\\:から\\:4）", "は\\:1\\:から\\:3）"),
-    ("man/nubirateo.ja.6.in", "五つの\\:ステージ", "六つの\\:ステージ"),
+    ("man/nubirateo.ja.6.in", "どの\\:ステージにも", "〇つの\\:ステージの\\:それぞれに"),   # never: no stage
     ("man/nubirateo.ja.6.in", "640\\(mu480\\:ピクセル", "800\\(mu600\\:ピクセル"),
     ("platform/ports/windows/readme.txt.in", "1ステージに間違いは3つです", "1ステージに間違いは4つです"),
     ("platform/ports/windows/readme.txt.in", "・Esc キー、または", "・Enter キー、または"),
@@ -39,9 +39,9 @@ FAULTS = [
     ("docs/playing.md", "`NUBIRATEO_SCALE=5`", "`NUBIRATEO_SCALE=4`"),
     ("docs/playing.md", "bash scripts/play.sh --scale 2", "bash scripts/play.sh --scale 5"),
     ("docs/playing.md", "1280 × 960 at 2", "1280 × 1024 at 2"),
-    ("docs/playing.md", "how many of the fifteen", "how many of the sixteen"),
+    ("docs/playing.md", "how many of them", "how many of the sixteen"),   # never: three a stage
     ("docs/playing.md", "2 for a bad option", "3 for a bad option"),
-    ("docs/playing.md", "`1-c.bmp` … `5-r.bmp`", "`1-c.bmp` … `6-r.bmp`"),
+    ("docs/playing.md", "`2-c.bmp` …", "`0-c.bmp` …"),   # never: stages count from 1
 ]
 
 

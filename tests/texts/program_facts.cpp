@@ -13,9 +13,9 @@
 // Keys and buttons are tried from the title screen with the pointer on the start button, and again
 // on the rules button, as the window and the frame loop take them: the keys many at a time. The game's complaint
 // about missing pictures goes to standard error, once a window.
-#include "game/game.h"
 #include "game/game_state.h"
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "shell/shell.h"
 #include "tests/lib/program_reset.h"
 

@@ -22,7 +22,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import end_process, mark_boxes, served  # noqa: E402
 from checks import check, verdict  # noqa: E402
-from stage_table import stage_clicks  # noqa: E402
+from stage_table import button_point, stage_clicks  # noqa: E402
 
 FIREFOX = "/usr/bin/firefox-esr"
 PREFS = {
@@ -176,7 +176,7 @@ def main():
         time.sleep(0.5)
         check(ff.script("return document.title;") == "ヌビラテオ", "the tab's title is not the window's")
         check(ff.script(PIXEL.format(x=250, y=280)) == [255, 255, 255], "title: no start button frame")
-        ff.click(320, 305)
+        ff.click(*button_point("start"))
         started = ff.wait_for("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
                               " return c.getContext('2d').getImageData(250 * n, 30 * n, 200 * n, 30 * n).data"
                               ".some(v => v == 255); })()", timeout=10)

@@ -24,7 +24,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, mark_boxes, serving  # noqa: E402
 from checks import check, verdict  # noqa: E402
-from stage_table import stage_clicks  # noqa: E402
+from stage_table import button_point, stage_clicks  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -101,7 +101,7 @@ def failed_responses(b):
 
 def play_to_a_mark(b):
     """スタート, then one difference of stage 1: its box changes in all three pictures."""
-    b.press(320, 305)
+    b.press(*button_point("start"))
     if not check(b.wait_for("(() => { const c = document.getElementById('canvas').getContext('2d');"
                             " return c.getImageData(250, 30, 200, 30).data.some(v => v == 255); })()", timeout=10),
                  "offline: stage 1 did not start"):

@@ -19,6 +19,7 @@ usage: page_checks.py SITE_DIR BUILD_DIR LINUX_SHOTS_DIR WORK_DIR
 """
 import io
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -30,6 +31,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_file  # noqa: E402
 from checks import check, verdict  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
+from stage_table import button_point  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -135,7 +139,7 @@ def drag_off_the_canvas(b):
     b.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5, button="left", buttons=1)
     b.send("Input.dispatchMouseEvent", type="mouseReleased", x=5, y=5, button="left", buttons=0, clickCount=1)
     time.sleep(0.15)
-    b.press(320, 375)   # the rules button
+    b.press(*button_point("rules"))
     time.sleep(0.3)
     frame = b.evaluate("Array.from(document.getElementById('canvas').getContext('2d')"
                        ".getImageData(250, 280, 1, 1).data).slice(0, 3)")
@@ -198,14 +202,13 @@ def bad_pictures(page, build, linux_shots, work):
         b.open(url + "index.html")
         check(first_frame(b), "bad pictures: no first frame")
         time.sleep(0.3)
-        b.press(320, 305)
+        b.press(*button_point("start"))
         time.sleep(0.5)
         shot.write_bytes(b.canvas_png())
-    result = subprocess.run(["compare", "-alpha", "off", "-metric", "AE", str(expected), str(shot),
+    result = subprocess.run([os.environ.get("COMPARE_PICTURES", "compare_pictures"), str(expected), str(shot),
                              str(work / "bad-pictures-diff.png")], capture_output=True, text=True)
-    count = result.stderr.split()[0] if result.stderr else "?"
-    check(result.returncode == 0, f"bad pictures: {count} pixels of stage 1 differ from the Linux build's "
-                                  f"with those pictures black (diff in {work / 'bad-pictures-diff.png'})")
+    check(result.returncode == 0, f"bad pictures: stage 1 is not the Linux build's with those pictures black: "
+                                  f"{result.stdout.strip()} (diff in {work / 'bad-pictures-diff.png'})")
 
 
 # IPA Font License, Article 3.1 (4): a changed face may not use or include the original's name as

@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, served  # noqa: E402
-from stage_table import stage_clicks  # noqa: E402
+from stage_table import button_point, stage_clicks  # noqa: E402
 
 
 class Failure(Exception):
@@ -117,11 +117,11 @@ class Play:
     def whole_game(self, url):
         self.load(url)
         self.title_checks()
-        self.b.move(320, 305)
+        self.b.move(*button_point("start"))
         time.sleep(0.2)
         self.shot("02-title-hover")
         self.expect_pixel(255, 285, (150, 150, 150), "lit start button")
-        self.b.press(320, 375)
+        self.b.press(*button_point("rules"))
         time.sleep(0.3)
         self.shot("03-rules")
         self.expect_pixel(250, 280, (0, 0, 0), "no button on the rules page")
@@ -134,7 +134,7 @@ class Play:
 
         # A point in one box of each difference, from the game's table, as the Linux playthrough clicks.
         clicks = stage_clicks()
-        self.b.press(320, 305)
+        self.b.press(*button_point("start"))
         last_press = 0.0
         for stage in range(1, len(clicks) + 1):
             self.wait_for_stage(stage, f"{3 + 2 * stage:02d}-stage-{stage}")

@@ -16,7 +16,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, served  # noqa: E402
 from checks import check, verdict  # noqa: E402
-from stage_table import stage_clicks  # noqa: E402
+from stage_table import button_point, stage_clicks  # noqa: E402
 
 
 def puts_and_paints(b, seconds):
@@ -38,7 +38,7 @@ def main():
         check(b.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None, "no first frame")
         b.send("Input.dispatchMouseEvent", type="mouseMoved", x=2, y=2, button="none")
         time.sleep(1)
-        for name, action in (("still title", None), ("stage 1 at rest", (320, 305))):
+        for name, action in (("still title", None), ("stage 1 at rest", button_point("start"))):
             if action:
                 b.press(*action)
                 time.sleep(1.5)

@@ -23,7 +23,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from browser import Chromium, mark_boxes, served  # noqa: E402
 from checks import check, verdict  # noqa: E402
-from stage_table import stage_clicks  # noqa: E402
+from stage_table import button_point, stage_clicks  # noqa: E402
 
 
 MARKS = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640, g = c.getContext('2d');"
@@ -60,7 +60,7 @@ def main():
         check(style[1] == "none", f"canvas user-select is {style[1]}")
         check(style[3] in ("rgba(0, 0, 0, 0)", "transparent"), f"canvas tap highlight is {style[3]}")
         title = b.canvas_png()
-        tap(b, 320, 305)   # スタート
+        tap(b, *button_point("start"))   # スタート
         time.sleep(0.5)
         check(b.wait_for(STAGE_SHOWN, timeout=10) and b.canvas_png() != title, "a tap on スタート did not start stage 1")
         time.sleep(0.5)

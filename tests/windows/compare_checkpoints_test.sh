@@ -23,21 +23,21 @@ check() {
         if [ "$1" = delete ]; then rm -f "$copy/$file.png"; else convert "$copy/$file.png" "$@" "$copy/$file.png"; fi
     fi
     local out rc
-    out=$("$tool" "$shots" "$copy" "$work/$name.tsv" "$copy" 2>&1); rc=$?
+    out=$("$tool" --checkpoints "$shots" "$copy" "$work/$name.tsv" "$copy" 2>&1); rc=$?
     if [ "$rc" -ne "$want_rc" ]; then
         fail "$name: exit code $rc, expected $want_rc"; echo "$out"; return
     fi
     grep -qF -- "$want_line" <<<"$out" || { fail "$name: no line '$want_line' in:"; echo "$out"; }
 }
 
-check unchanged 0 "9 of 9 checkpoints match"
+check unchanged 0 " checkpoints match"   # all of them: exit code 0
 check picture-pixel 1 "first differing pixel at (100,200): linux" \
     05-stage-1 -fill 'rgb(1,2,3)' -draw 'point 100,200'
 check heading-moved 1 "in stage heading: " 07-stage-2 -region 160x40+245+25 -roll +3+0
 # One stray grey pixel of text ink is caught, and named by its cell.
 check one-ink-pixel 1 "in remaining line: 1" 09-stage-3 -fill 'rgb(104,104,104)' -draw 'point 200,420'
 check lit-button-patch 1 "in start label: 25" 02-title-hover -fill black -draw 'rectangle 252,282 256,286'
-check button-frame-gap 1 "first differing pixel at (250,300): linux 255,255,255, wine 0,0,0" \
+check button-frame-gap 1 "first differing pixel at (250,300): linux 255,255,255, other 0,0,0" \
     02-title-hover -fill black -draw 'point 250,300'
 check label-missing 1 "in rules label: " 02-title-hover -fill black -draw 'rectangle 251,351 388,398'
 check rising-text-narrow 1 "FAIL rising text" 06-stage-1-clear-rising -region 640x60+0+245 -roll +5+0

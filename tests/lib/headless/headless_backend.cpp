@@ -1,57 +1,29 @@
 // tests/lib/headless/headless_backend.cpp -- a window backend without a display, for tests
 //
-// Windows "open" in memory. What would be native events are injected by tests (testing.h) and
-// wait here until the message service pumps them, as a display's events would; presented
-// pictures are kept so tests can look at what reached the screen.
-//
-// The smallest complete backend, and so the one to copy for a new one (backend.h says what it
-// must do): replace the in-memory window with the native one and Inject with the native events.
+// Windows "open" in memory, and the screen is a buffer that presenting copies the changed rows
+// into, as a real backend does (platform/backend/present.h). What would be native events are
+// queued by the tests (headless_hooks.cpp) and wait here until the message service pumps them,
+// as a display's events would. A new backend starts from platform/ports/template/, not here.
 
-#include "platform/backend/backend.h"
-#include "platform/testing.h"
+#include "tests/lib/headless/headless.h"
 #include "platform/win32.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <new>
-#include <vector>
 
-struct platform::NativeWindow {
-    HWND owner = nullptr;
-    int width = 0;
-    int height = 0;
-    std::string title;
-    platform::BackendShowState state = platform::BackendShowState::Hidden;
-    int presentCount = 0;
-    PlatformFrame lastFrame;
-};
-
-namespace {
+namespace headless {
 
 bool displayAvailable = true;
-std::vector<platform::NativeWindow*> openWindows;  // oldest first
-std::deque<std::function<void()>> pendingEvents;  // native events not yet pumped
+std::vector<platform::NativeWindow*> openWindows;
+std::deque<std::function<void()>> pendingEvents;
 void (*idleHook)() = nullptr;
 void (*pumpHook)() = nullptr;
 
-platform::NativeWindow* Newest() { return openWindows.empty() ? nullptr : openWindows.back(); }
+}  // namespace headless
 
-// Queues a native event for the newest window; dropped when no window is open, as input to
-// no window goes nowhere.
-void Inject(std::function<void(platform::NativeWindow&)> event) {
-    platform::NativeWindow* target = Newest();
-    if (target == nullptr) return;
-    pendingEvents.push_back([target, event] {
-        for (platform::NativeWindow* w : openWindows) {
-            if (w == target) event(*w);
-        }
-    });
-}
-
-}  // namespace
+using namespace headless;
 
 platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int height) {
     if (!displayAvailable) return nullptr;
@@ -85,22 +57,30 @@ void platform::BackendDestroyWindow(NativeWindow* native) {
 
 void platform::BackendSetTitle(NativeWindow* native, const char* utf8Title) { native->title = utf8Title; }
 
-void platform::BackendShow(NativeWindow* native, BackendShowState state) { native->state = state; }
+void platform::BackendShow(NativeWindow* native, BackendShowState state) {
+    native->shown.Forget();
+    native->state = state;
+}
 
 bool platform::BackendIsMinimized(NativeWindow* native) { return native->state == BackendShowState::Minimized; }
 
-// A picture there is no memory to keep a copy of is not shown (nor counted).
-void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand /*changed*/) {
-    PlatformFrame& frame = native->lastFrame;
-    try {
-        frame.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
-    } catch (const std::bad_alloc&) {
-        return;
+// Puts up only the rows that changed, as the SDL and the canvas backend do. A picture there is
+// no memory for a screen of is not shown (nor counted).
+void platform::BackendPresent(NativeWindow* native, const Surface& picture, RowBand changed) {
+    PlatformFrame& screen = native->screen;
+    if (screen.width != picture.width || screen.height != picture.height) {
+        try {
+            screen.bgr.resize(static_cast<size_t>(picture.width) * 3 * picture.height);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        screen.width = picture.width;
+        screen.height = picture.height;
+        native->shown.Forget();
     }
-    frame.width = picture.width;
-    frame.height = picture.height;
-    for (int y = 0; y < picture.height; ++y) {
-        std::memcpy(&frame.bgr[static_cast<size_t>(y) * picture.width * 3], SurfaceRow(picture, y),
+    RowBand rows = native->shown.TakeChanges(picture, changed);
+    for (int y = rows.first; y < rows.last; ++y) {
+        std::memcpy(&screen.bgr[static_cast<size_t>(y) * picture.width * 3], SurfaceRow(picture, y),
                     static_cast<size_t>(picture.width) * 3);
     }
     ++native->presentCount;
@@ -124,46 +104,6 @@ void platform::BackendWaitEvent(int /*timeoutMs*/) {
     std::fprintf(stderr, "headless backend: GetMessage would wait forever, nothing can arrive\n");
     std::abort();
 }
-
-// ---- test hooks ------------------------------------------------------------------------------
-
-void PlatformHeadlessSetDisplay(bool available) { displayAvailable = available; }
-
-void PlatformInjectKey(int sidedKey, bool down) {
-    Inject([sidedKey, down](platform::NativeWindow& w) { platform::QueueKey(w.owner, sidedKey, down, false); });
-}
-
-void PlatformInjectMouseMove(int x, int y) {
-    Inject([x, y](platform::NativeWindow& w) {
-        if (x >= 0 && y >= 0 && x < w.width && y < w.height) platform::QueueMouseMove(w.owner, x, y);
-    });
-}
-
-void PlatformInjectMouseButton(UINT message, int x, int y) {
-    Inject([message, x, y](platform::NativeWindow& w) { platform::QueueMouseButton(w.owner, message, x, y); });
-}
-
-void PlatformInjectMouseWheel(int delta) {
-    Inject([delta](platform::NativeWindow& w) { platform::QueueMouseWheel(w.owner, delta, 0, 0); });
-}
-
-void PlatformInjectCloseRequest() {
-    Inject([](platform::NativeWindow& w) { platform::QueueCloseRequest(w.owner); });
-}
-
-void PlatformSetIdleHook(void (*hook)()) { idleHook = hook; }
-
-void PlatformSetPumpHook(void (*hook)()) { pumpHook = hook; }
-
-int PlatformPresentCount() { return Newest() ? Newest()->presentCount : 0; }
-
-PlatformFrame PlatformLastPresented() { return Newest() ? Newest()->lastFrame : PlatformFrame{}; }
-
-std::string PlatformWindowTitle() { return Newest() ? Newest()->title : std::string(); }
-
-bool PlatformWindowVisible() { return Newest() && Newest()->state != platform::BackendShowState::Hidden; }
-
-bool PlatformWindowMinimized() { return Newest() && Newest()->state == platform::BackendShowState::Minimized; }
 
 // Tests drive the clock themselves: an idle look at the queue returns at once.
 void platform::BackendIdle() {}

@@ -1,4 +1,4 @@
-// tests/unit/artwork/pictures_test.cpp -- the fifteen stage pictures agree with the stage table
+// tests/unit/artwork/pictures_test.cpp -- the stage pictures agree with the stage table
 //
 // The committed pictures are read the way the game reads them (LoadPictures from assets/, then
 // the canvases of the table's picture slots), and checked against the hit boxes the game holds:

@@ -28,8 +28,10 @@ protected:
 };
 
 std::string Unreadable(int count, const TemporaryWorkingDirectory& folder) {
-    return "nubirateo: " + std::to_string(count) + " of 15 pictures not found or unreadable in " +
-           folder.path().string() + " (start the game in the folder that holds 1-c.bmp ... 5-r.bmp)\n";
+    return "nubirateo: " + std::to_string(count) + " of " + std::to_string(PICTURE_COUNT) +
+           " pictures not found or unreadable in " + folder.path().string() + " (start the game in the folder that holds " +
+           PictureFileOfSlot(FIRST_PICTURE_SLOT).text + " ... " +
+           PictureFileOfSlot(FIRST_PICTURE_SLOT + PICTURE_COUNT - 1).text + ")\n";
 }
 
 // The loading makes the 32 canvases in slot order (back buffer first, blank canvas last), then
@@ -49,12 +51,14 @@ TEST_P(CanvasShortage, TheFirstFrameSaysWhatIsMissing) {
     if (result != 0) return;
 
     // Pictures are read in slot order: the first ones got surfaces, the rest stay black.
-    for (int slot = 1; slot <= 15; ++slot) EXPECT_EQ(canvases[slot].live, slot <= 15 - c.unreadable) << slot;
+    for (int slot = FIRST_PICTURE_SLOT; slot < FIRST_PICTURE_SLOT + PICTURE_COUNT; ++slot) {
+        EXPECT_EQ(canvases[slot].live, slot < FIRST_PICTURE_SLOT + PICTURE_COUNT - c.unreadable) << slot;
+    }
 
     // A game that goes on plays as usual, and says nothing more.
     PlatformFailDibSectionsAfter(-1);
     ::testing::internal::CaptureStderr();
-    Replay(Click(320, 305));   // スタート
+    Replay(Click(START_AT.x, START_AT.y));   // スタート
     Step(0, 0, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "said once, at the loading";
     EXPECT_EQ(gameState.mode, MODE_PLAY);
@@ -64,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     FirstFrame, CanvasShortage,
     ::testing::Values(
         ShortageCase{"no back buffer", 0, GAME_CANNOT_RUN,
-                     "nubirateo: cannot make the 2000 x 480 back buffer (not enough memory?)\n", 15},
+                     "nubirateo: cannot make the 2000 x 480 back buffer (not enough memory?)\n", PICTURE_COUNT},
         ShortageCase{"none from slot 5 on", 5, GAME_CANNOT_RUN,
-                     "nubirateo: cannot make the 2000 x 480 blank canvas (not enough memory?)\n", 15},
-        ShortageCase{"no blank canvas", 31, GAME_CANNOT_RUN,
-                     "nubirateo: cannot make the 2000 x 480 blank canvas (not enough memory?)\n", 15},
-        ShortageCase{"no picture surfaces", 32, 0, nullptr, 15},
-        ShortageCase{"none for the last picture", 32 + 14, 0, nullptr, 1},
-        ShortageCase{"enough for all", 32 + 15, 0, nullptr, 0}),
+                     "nubirateo: cannot make the 2000 x 480 blank canvas (not enough memory?)\n", PICTURE_COUNT},
+        ShortageCase{"no blank canvas", CANVAS_COUNT - 1, GAME_CANNOT_RUN,
+                     "nubirateo: cannot make the 2000 x 480 blank canvas (not enough memory?)\n", PICTURE_COUNT},
+        ShortageCase{"no picture surfaces", CANVAS_COUNT, 0, nullptr, PICTURE_COUNT},
+        ShortageCase{"none for the last picture", CANVAS_COUNT + PICTURE_COUNT - 1, 0, nullptr, 1},
+        ShortageCase{"enough for all", CANVAS_COUNT + PICTURE_COUNT, 0, nullptr, 0}),
     [](const ::testing::TestParamInfo<ShortageCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
 #include "tests/lib/program_reset.h"
+#include "tests/lib/stage_points.h"
+
+// Where the tests press the title's buttons: their centres, as every driver does.
+constexpr stage_points::Point START_AT = stage_points::START_POINT;
+constexpr stage_points::Point RULES_AT = stage_points::RULES_POINT;
 
 namespace game_test {
 

@@ -3,12 +3,12 @@
 //
 // The references are tests/golden/<moment>.png, the left 640 x 480 of the back buffer. They are
 // written only by scripts/update-references.sh (which sets GOLDEN_FRAMES_UPDATE); a test run
-// compares pixel for pixel and, for a moment that differs, writes <moment>.actual.png and
-// <moment>.diff.png (the differing pixels in red) beside the reference.
+// compares pixel for pixel and, for a moment that differs, writes <moment>-actual.png and
+// <moment>-diff.png (the differing pixels in red) beside the reference (tests/lib/png_image.h).
 #include "game_harness.h"
+#include "tests/lib/png_image.h"
 #include "tests/lib/stage_points.h"
 
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,49 +23,16 @@ namespace {
 const std::filesystem::path GOLDEN_DIR = std::filesystem::path(SOURCE_DIR) / "tests" / "golden";
 
 // The window's part of the back buffer, rows top-down, red, green, blue.
-std::vector<uint8_t> Frame() {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+test_pictures::Picture Frame() {
+    test_pictures::Picture frame{SCREEN_WIDTH, SCREEN_HEIGHT, {}};
+    frame.pixels.reserve(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
     for (int32_t y = 0; y < SCREEN_HEIGHT; ++y) {
         for (int32_t x = 0; x < SCREEN_WIDTH; ++x) {
             Rgb p = Screen(x, y);
-            rgb.insert(rgb.end(), {p.red, p.green, p.blue});
+            frame.pixels.insert(frame.pixels.end(), {p.red, p.green, p.blue});
         }
     }
-    return rgb;
-}
-
-bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = SCREEN_WIDTH;
-    png.height = SCREEN_HEIGHT;
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
-
-// The reference's pixels, or an empty vector with `error` set.
-std::vector<uint8_t> ReadPng(const std::filesystem::path& file, std::string* error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) {
-        *error = "cannot read " + file.string() + ": " + png.message;
-        return {};
-    }
-    png.format = PNG_FORMAT_RGB;
-    if (png.width != unsigned(SCREEN_WIDTH) || png.height != unsigned(SCREEN_HEIGHT)) {
-        *error = file.string() + " is not 640 x 480";
-        png_image_free(&png);
-        return {};
-    }
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-        *error = "cannot read " + file.string() + ": " + png.message;
-        return {};
-    }
-    return rgb;
+    return frame;
 }
 
 bool Updating() {
@@ -76,43 +43,34 @@ bool Updating() {
 // Compares the back buffer with the reference of this moment (or, when updating, writes it).
 void ExpectGolden(const std::string& moment) {
     SCOPED_TRACE(moment);
-    std::vector<uint8_t> frame = Frame();
-    std::filesystem::path reference = GOLDEN_DIR / (moment + ".png");
-    std::filesystem::path actual = GOLDEN_DIR / (moment + ".actual.png");
-    std::filesystem::path diff = GOLDEN_DIR / (moment + ".diff.png");
+    test_pictures::Picture frame = Frame();
+    const std::string base = (GOLDEN_DIR / moment).string();
+    const std::string reference = base + ".png";
+    const std::string actual = test_pictures::ActualPath(base);
+    const std::string diff = test_pictures::DiffPath(base);
     std::error_code ignored;
     std::filesystem::remove(actual, ignored);
     std::filesystem::remove(diff, ignored);
     if (Updating()) {
         std::filesystem::create_directories(GOLDEN_DIR);
-        EXPECT_TRUE(WritePng(reference, frame)) << "cannot write " << reference;
+        EXPECT_TRUE(test_pictures::WritePng(reference, frame)) << "cannot write " << reference;
         return;
     }
     std::string error;
-    std::vector<uint8_t> expected = ReadPng(reference, &error);
-    ASSERT_FALSE(expected.empty()) << error << " (scripts/update-golden-frames.sh writes the references)";
-    long differing = 0;
-    int firstX = -1, firstY = -1;
-    std::vector<uint8_t> marked(frame.size());
-    for (size_t i = 0; i < frame.size(); i += 3) {
-        bool same = std::memcmp(&frame[i], &expected[i], 3) == 0;
-        marked[i] = same ? uint8_t(frame[i] / 3) : 255;
-        marked[i + 1] = same ? uint8_t(frame[i + 1] / 3) : 0;
-        marked[i + 2] = same ? uint8_t(frame[i + 2] / 3) : 0;
-        if (same) continue;
-        if (differing++ == 0) {
-            firstX = int(i / 3 % SCREEN_WIDTH);
-            firstY = int(i / 3 / SCREEN_WIDTH);
-        }
-    }
-    if (differing == 0) return;
-    WritePng(actual, frame);
-    WritePng(diff, marked);
-    size_t first = 3 * (size_t(firstY) * SCREEN_WIDTH + firstX);
-    ADD_FAILURE() << differing << " pixels differ from " << reference.filename() << ", the first at (" << firstX
-                  << ", " << firstY << "): expected " << int(expected[first]) << "," << int(expected[first + 1]) << ","
-                  << int(expected[first + 2]) << ", got " << int(frame[first]) << "," << int(frame[first + 1]) << ","
-                  << int(frame[first + 2]) << "; see " << diff.filename() << " and " << actual.filename();
+    test_pictures::Picture expected;
+    ASSERT_TRUE(test_pictures::ReadPng(reference, &expected, &error))
+        << error << " (scripts/update-references.sh writes the references)";
+    ASSERT_TRUE(expected.width == SCREEN_WIDTH && expected.height == SCREEN_HEIGHT) << reference << " is not 640 x 480";
+    test_pictures::Difference found = test_pictures::Compare(expected, frame);
+    if (found.pixels == 0) return;
+    test_pictures::WritePng(actual, frame);
+    test_pictures::WritePng(diff, found.diff);
+    const uint8_t* want = expected.At(found.firstX, found.firstY);
+    const uint8_t* got = frame.At(found.firstX, found.firstY);
+    ADD_FAILURE() << found.pixels << " pixels differ from " << reference << ", the first at (" << found.firstX << ", "
+                  << found.firstY << "): expected " << int(want[0]) << "," << int(want[1]) << "," << int(want[2])
+                  << ", got " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "; see " << diff
+                  << " and " << actual;
 }
 
 // The game's own pictures are in the working directory while the game runs.
@@ -140,18 +98,18 @@ TEST(GoldenFrames, TheWholeGameLooksAsItsReferences) {
 
     Step(0, 0, false);   // loads the pictures and draws the title
     ExpectGolden("title");
-    Frames(2, 300, 300);   // the pointer on "スタート": lit from the frame after
+    Frames(2, START_AT.x, START_AT.y);   // the pointer on "スタート": lit from the frame after
     ExpectGolden("title-start-lit");
     Frames(1, 0, 0);
-    Frames(2, 300, 375);
+    Frames(2, RULES_AT.x, RULES_AT.y);
     ExpectGolden("title-rules-lit");
-    Step(300, 375, true);   // to the rules page
-    Step(300, 375, false);
+    Step(RULES_AT.x, RULES_AT.y, true);   // to the rules page
+    Step(RULES_AT.x, RULES_AT.y, false);
     ExpectGolden("rules");
     Step(10, 10, true);   // back to the title, then start
-    Frames(3, 300, 300);
-    Step(300, 300, true);
-    Step(300, 300, false);
+    Frames(3, START_AT.x, START_AT.y);
+    Step(START_AT.x, START_AT.y, true);
+    Step(START_AT.x, START_AT.y, false);
 
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         std::string name = "stage-" + std::to_string(stage);

@@ -23,7 +23,7 @@ Output RunFrames() {
     Output out;
     out.firstFrame = ::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 5; ++frame) Step(320, 305, frame == 2);  // on to stage play, too
+    for (int frame = 0; frame < 5; ++frame) Step(START_AT.x, START_AT.y, frame == 2);  // on to stage play, too
     out.laterFrames = ::testing::internal::GetCapturedStderr();
     return out;
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 
 using namespace game_test;
 
@@ -60,7 +61,7 @@ TEST_F(GameScreens, ModeOutsideTheScreensDrawsABlackFrameAndGoesOn) {
 TEST_F(GameScreens, FrameLeavesNoGdiObjectsBehind) {
     int afterLoading = PlatformLiveGdiObjectCount();
     EXPECT_EQ(afterLoading, CANVAS_COUNT * 5) << "each canvas: DC, bitmap, font, pen, brush";
-    for (int frame = 0; frame < 20; ++frame) Step(300, 375, frame % 2 == 0);  // title and rules
+    for (int frame = 0; frame < 20; ++frame) Step(RULES_AT.x, RULES_AT.y, frame % 2 == 0);  // title and rules
     EnterStage(1);
     Replay(Click(150, 150));
     for (int frame = 0; frame < 5; ++frame) Step(0, 0, false);
@@ -106,28 +107,28 @@ TEST(GameWindow, TitleReadsTheGameNameFromTheFirstFrameOn) {
 TEST_F(GameScreens, HeldButtonClicksOnceAndOnlyWhereItWentDown) {
     // Pressed outside, then carried onto the start button: starts nothing.
     Step(100, 100, true);
-    for (int frame = 0; frame < 5; ++frame) Step(300, 300, true);
+    for (int frame = 0; frame < 5; ++frame) Step(START_AT.x, START_AT.y, true);
     EXPECT_EQ(gameState.mode, MODE_TITLE);
-    Step(300, 300, false);
+    Step(START_AT.x, START_AT.y, false);
     // The right button does nothing either.
-    Step(300, 300, false, INPUT_RBUTTON);
+    Step(START_AT.x, START_AT.y, false, INPUT_RBUTTON);
     EXPECT_EQ(gameState.mode, MODE_TITLE);
-    Step(300, 300, true);
+    Step(START_AT.x, START_AT.y, true);
     EXPECT_EQ(gameState.mode, MODE_PLAY);
 }
 
 TEST_F(GameScreens, ButtonAlreadyDownAtTheFirstFrameCountsAsAPress) {
     ResetProgram();
-    Step(300, 375, true);
+    Step(RULES_AT.x, RULES_AT.y, true);
     EXPECT_EQ(gameState.mode, MODE_RULES);
 }
 
 TEST_F(GameScreens, PointerPassingStraightFromOneButtonToTheOtherKeepsBothLit) {
-    Step(300, 300, false);  // start
-    Step(300, 375, false);  // rules, with no frame outside in between
+    Step(START_AT.x, START_AT.y, false);  // start
+    Step(RULES_AT.x, RULES_AT.y, false);  // rules, with no frame outside in between
     EXPECT_EQ(gameState.startHighlight, 150);
     EXPECT_EQ(gameState.rulesHighlight, 150);
-    Step(300, 375, false);
+    Step(RULES_AT.x, RULES_AT.y, false);
     EXPECT_EQ(Screen(255, 285), Grey(150));
     EXPECT_EQ(Screen(255, 355), Grey(150));
     Step(300, 340, false);  // between the buttons: both go dark, drawn a frame later
@@ -146,7 +147,7 @@ TEST_F(GameScreens, ClickOutsideTheButtonsChangesNothing) {
 }
 
 TEST_F(GameScreens, RulesPageDrawsItsNineRowsAndReturnsOnAnyClick) {
-    Replay(Click(300, 375));
+    Replay(Click(RULES_AT.x, RULES_AT.y));
     ASSERT_EQ(gameState.mode, MODE_RULES);
     Step(10, 10, false);
     struct Row {

@@ -4,6 +4,7 @@
 #include "game_harness.h"
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "tests/lib/stage_points.h"
 
 #include <string>

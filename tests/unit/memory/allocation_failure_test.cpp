@@ -3,6 +3,7 @@
 // never lets std::bad_alloc out, and works as before once memory is back
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "canvas/canvas.h"
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "shell/shell.h"
 
 #include <cstdio>

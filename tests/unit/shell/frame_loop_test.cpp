@@ -4,8 +4,8 @@
 #include "fake_game.h"
 
 #include "canvas/canvas.h"
-#include "game/game.h"
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>

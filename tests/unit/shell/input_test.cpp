@@ -4,6 +4,7 @@
 #include "fake_game.h"
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "platform/image/bmp_decode.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
+#include "tests/lib/png_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -54,15 +54,13 @@ struct Reference {
 };
 
 bool ReadPng(const fs::path& path, Reference* out) {
-    png_image png;
-    memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_BGR;
-    out->width = int(png.width);
-    out->height = int(png.height);
-    out->bgr.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, out->bgr.data(), 0, nullptr) != 0;
+    test_pictures::Picture picture;
+    std::string error;
+    if (!test_pictures::ReadPng(path.string(), &picture, &error, test_pictures::Order::Bgr)) return false;
+    out->width = picture.width;
+    out->height = picture.height;
+    out->bgr = std::move(picture.pixels);
+    return true;
 }
 
 #define SKIP_WITHOUT_SUITE()                                                                    \

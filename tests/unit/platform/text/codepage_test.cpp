@@ -86,3 +86,19 @@ TEST(CodePage932, BadBytesDrawAsTheDefaultCharacter) {
 }
 
 }  // namespace
+
+// The canvas cuts its text lines with IsDBCSLeadByteEx: the lead bytes of code page 932 at each
+// edge of their two ranges, and no lead byte at all in another code page.
+TEST(CodePage932, LeadBytesAreThoseOfTheCodePage) {
+    struct LeadCase {
+        unsigned char byte;
+        BOOL lead;
+    };
+    const LeadCase cases[] = {{0x00, FALSE}, {0x7F, FALSE}, {0x80, FALSE}, {0x81, TRUE}, {0x9F, TRUE},
+                              {0xA0, FALSE}, {0xA1, FALSE}, {0xDF, FALSE}, {0xE0, TRUE}, {0xFC, TRUE},
+                              {0xFD, FALSE}, {0xFF, FALSE}};
+    for (const LeadCase& c : cases) {
+        EXPECT_EQ(IsDBCSLeadByteEx(932, c.byte), c.lead) << std::hex << int(c.byte);
+    }
+    EXPECT_EQ(IsDBCSLeadByteEx(1252, 0x81), FALSE);
+}

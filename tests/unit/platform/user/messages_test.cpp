@@ -2,6 +2,7 @@
 // headless backend
 
 #include "platform/testing.h"
+#include "tests/lib/headless/headless_hooks.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,17 @@
-// tests/windows/compare_checkpoints.cpp -- the Windows build's screens under Wine against the
-// Linux build's, checkpoint by checkpoint, pixel for pixel
+// tests/lib/compare_pictures.cpp -- the tests' one picture comparison: two pictures, or another build's screens checkpoint by checkpoint
 //
-// usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]
+// usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]
+//        compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
 //
-// Both directories hold the playthrough's screenshots under the same names. Every pixel of every
+// Two pictures: every pixel must be equal. Prints how many differ and the first one, writes the
+// difference picture (tests/lib/png_image.h) when they differ and DIFF.png is given; exits 0 when
+// equal, 1 when not, 2 when a picture cannot be read or the sizes differ.
+//
+// Checkpoints: the Windows build's screens under Wine and the web page's
+// against the Linux build's. Both directories hold the playthrough's screenshots under the same
+// names; where OTHER_DIR has a folder <checkpoint>/ of frames in place of <checkpoint>.png (the
+// page shoots the rising clear text several times), each frame is compared as a whole picture
+// and the closest is taken. Every pixel of every
 // checkpoint must be equal, text included, except for what DIFFERENCES_TSV lists: a checkpoint,
 // the exact number of pixels in which the two differ, and why. A checkpoint that differs in any
 // other number of pixels fails, as does a listed difference that has vanished. The stage-clear
@@ -13,12 +21,11 @@
 // reported with the screen region it lies in (a text cell, or elsewhere). For each failing
 // checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
 // checkpoint matches, 1 otherwise.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include "game/stage_table.h"
+#include "tests/lib/png_image.h"
 
 namespace {
 
@@ -38,42 +46,19 @@ constexpr int DARKENED_MAX = 105;
 // The rising text's antialiased edge reaches below that brightness; its band is widened by this.
 constexpr int RISING_BAND_MARGIN = 6;
 
-struct Image {
-    std::vector<uint8_t> rgb;   // WIDTH x HEIGHT, top-down
-    const uint8_t* At(int x, int y) const { return &rgb[3 * (size_t(y) * WIDTH + x)]; }
-};
+using Image = test_pictures::Picture;   // WIDTH x HEIGHT, top-down RGB
 
-bool ReadPng(const std::string& path, Image* out, std::string* error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        *error = path + ": " + png.message;
+bool ReadScreenshot(const std::string& path, Image* out, std::string* error) {
+    if (!test_pictures::ReadPng(path, out, error)) {
+        *error = path + ": " + *error;
         return false;
     }
-    png.format = PNG_FORMAT_RGB;
-    if (png.width != WIDTH || png.height != HEIGHT) {
-        *error = path + ": " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+    if (out->width != WIDTH || out->height != HEIGHT) {
+        *error = path + ": " + std::to_string(out->width) + "x" + std::to_string(out->height) +
                  ", expected the 640x480 client area";
-        png_image_free(&png);
-        return false;
-    }
-    out->rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, out->rgb.data(), 0, nullptr)) {
-        *error = path + ": " + png.message;
         return false;
     }
     return true;
-}
-
-void WritePng(const std::string& path, const Image& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = WIDTH;
-    png.height = HEIGHT;
-    png.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
 }
 
 // A named part of the screen, to say where differences lie.
@@ -168,12 +153,6 @@ Box RisingTextBox(const Image& image) {
     return box;
 }
 
-Image Darken(const Image& image, int amount) {
-    Image out = image;
-    for (uint8_t& channel : out.rgb) channel = uint8_t(std::max(0, channel - amount));
-    return out;
-}
-
 // The listed differences: checkpoint name to its pixel count.
 bool ReadDifferences(const std::string& path, std::map<std::string, long>* out) {
     std::ifstream in(path);
@@ -207,7 +186,7 @@ struct Tally {
 void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y, const uint8_t* a,
            const uint8_t* b) {
     if (tally.first) {
-        std::printf("  first differing pixel at (%d,%d): linux %d,%d,%d, wine %d,%d,%d\n", x, y, a[0], a[1], a[2],
+        std::printf("  first differing pixel at (%d,%d): linux %d,%d,%d, other %d,%d,%d\n", x, y, a[0], a[1], a[2],
                     b[0], b[1], b[2]);
         tally.first = false;
     }
@@ -222,51 +201,84 @@ void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y
         }
     }
     if (!inside) ++tally.elsewhere;
-    uint8_t* d = &diff.rgb[3 * (size_t(y) * WIDTH + x)];
-    d[0] = 255, d[1] = 0, d[2] = 0;
+    test_pictures::MarkDiffering(&diff, x, y);
+}
+
+// The other build's shots of a checkpoint: the folder <name>/'s frames in name order, else <name>.png.
+std::vector<std::string> OtherShots(const std::string& otherDir, const std::string& name) {
+    std::vector<std::string> shots;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(otherDir + "/" + name, error)) {
+        if (entry.path().extension() == ".png") shots.push_back(entry.path().string());
+    }
+    std::sort(shots.begin(), shots.end());
+    if (shots.empty()) shots.push_back(otherDir + "/" + name + ".png");
+    return shots;
+}
+
+// Of several frames, the one with the fewest pixels unlike the Linux shot: it is compared as the
+// checkpoint, whole (no rising-text allowance), and named.
+bool ClosestFrame(const Image& linuxShot, const std::vector<std::string>& shots, Image* closest, std::string* error) {
+    long fewest = -1;
+    for (const std::string& path : shots) {
+        Image frame;
+        if (!ReadScreenshot(path, &frame, error)) return false;
+        long pixels = test_pictures::Compare(linuxShot, frame).pixels;
+        if (fewest < 0 || pixels < fewest) {
+            fewest = pixels;
+            *closest = std::move(frame);
+            *error = path;
+        }
+    }
+    std::printf("  closest of %zu frames: %s\n", shots.size(), error->c_str());
+    return true;
 }
 
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
 // is the listed one (0 when not listed).
-bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const std::string& wineDir, long listed,
+bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::string& otherDir, long listed,
              const std::string& diffDir) {
+    Checkpoint checkpoint = given;
     std::printf("%s\n", checkpoint.name.c_str());
-    Image linuxShot, wineShot;
+    Image linuxShot, otherShot;
     std::string error;
-    if (!ReadPng(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
-        !ReadPng(wineDir + "/" + checkpoint.name + ".png", &wineShot, &error)) {
+    std::vector<std::string> shots = OtherShots(otherDir, checkpoint.name);
+    if (!ReadScreenshot(linuxDir + "/" + checkpoint.name + ".png", &linuxShot, &error) ||
+        (shots.size() == 1 && !ReadScreenshot(shots[0], &otherShot, &error)) ||
+        (shots.size() > 1 && !ClosestFrame(linuxShot, shots, &otherShot, &error))) {
         std::printf("  %s\n", error.c_str());
         return false;
     }
+    if (shots.size() > 1) checkpoint.risingText = false;
     bool ok = true;
     Tally tally;
     tally.perRegion.assign(checkpoint.texts.size(), 0);
-    Image diff = Darken(linuxShot, 128);
+    Image diff = test_pictures::DarkenedForDiff(linuxShot);
 
     int bandY0 = HEIGHT, bandY1 = -1, dy = 0;
     if (checkpoint.risingText) {
-        Box linuxText = RisingTextBox(linuxShot), wineText = RisingTextBox(wineShot);
-        if (linuxText.Empty() || wineText.Empty()) {
-            std::printf("  FAIL rising text: linux %s, wine %s: both shots must show it\n", linuxText.Text().c_str(),
-                        wineText.Text().c_str());
+        Box linuxText = RisingTextBox(linuxShot), otherText = RisingTextBox(otherShot);
+        if (linuxText.Empty() || otherText.Empty()) {
+            std::printf("  FAIL rising text: linux %s, other %s: both shots must show it\n", linuxText.Text().c_str(),
+                        otherText.Text().c_str());
             return false;
         }
-        dy = wineText.y0 - linuxText.y0;
-        bool agree = std::abs(wineText.x0 - linuxText.x0) <= INK_TOLERANCE &&
-                     std::abs(wineText.x1 - linuxText.x1) <= INK_TOLERANCE &&
-                     std::abs((wineText.y1 - wineText.y0) - (linuxText.y1 - linuxText.y0)) <= INK_TOLERANCE;
-        std::printf("  %s rising text: linux %s, wine %s (wine %+d rows, %+.1f frames)\n", agree ? "ok  " : "FAIL",
-                    linuxText.Text().c_str(), wineText.Text().c_str(), dy, -dy / 4.0);
+        dy = otherText.y0 - linuxText.y0;
+        bool agree = std::abs(otherText.x0 - linuxText.x0) <= INK_TOLERANCE &&
+                     std::abs(otherText.x1 - linuxText.x1) <= INK_TOLERANCE &&
+                     std::abs((otherText.y1 - otherText.y0) - (linuxText.y1 - linuxText.y0)) <= INK_TOLERANCE;
+        std::printf("  %s rising text: linux %s, other %s (other %+d rows, %+.1f frames)\n", agree ? "ok  " : "FAIL",
+                    linuxText.Text().c_str(), otherText.Text().c_str(), dy, -dy / 4.0);
         ok &= agree;
-        bandY0 = std::max(0, std::min(linuxText.y0, wineText.y0) - RISING_BAND_MARGIN);
-        bandY1 = std::min(HEIGHT - 1, std::max(linuxText.y1, wineText.y1) + RISING_BAND_MARGIN);
+        bandY0 = std::max(0, std::min(linuxText.y0, otherText.y0) - RISING_BAND_MARGIN);
+        bandY1 = std::min(HEIGHT - 1, std::max(linuxText.y1, otherText.y1) + RISING_BAND_MARGIN);
         // Its full-ink pixels are the text colour whatever lies under them: they must coincide
         // once the shots' rows are lined up.
         for (int y = linuxText.y0; y <= linuxText.y1; ++y) {
             if (y + dy < 0 || y + dy >= HEIGHT) continue;
             for (int x = 0; x < WIDTH; ++x) {
                 const uint8_t* a = linuxShot.At(x, y);
-                const uint8_t* b = wineShot.At(x, y + dy);
+                const uint8_t* b = otherShot.At(x, y + dy);
                 if (FullWhite(a) != FullWhite(b)) Count(tally, checkpoint, diff, x, y, a, b);
             }
         }
@@ -276,7 +288,7 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
         if (y >= bandY0 && y <= bandY1) continue;   // the rising text's rows, compared above
         for (int x = 0; x < WIDTH; ++x) {
             const uint8_t* a = linuxShot.At(x, y);
-            const uint8_t* b = wineShot.At(x, y);
+            const uint8_t* b = otherShot.At(x, y);
             if (std::memcmp(a, b, 3) != 0) Count(tally, checkpoint, diff, x, y, a, b);
         }
     }
@@ -288,20 +300,58 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
     std::printf("  %s %ld pixels differ%s%s, %ld listed\n", asListed ? "ok  " : "FAIL", tally.pixels,
                 tally.pixels ? ", within " : "", tally.pixels ? tally.where.Text().c_str() : "", listed);
     ok &= asListed;
-    if (!ok && !diffDir.empty()) WritePng(diffDir + "/" + checkpoint.name + "-diff.png", diff);
+    if (!ok && !diffDir.empty()) test_pictures::WritePng(test_pictures::DiffPath(diffDir + "/" + checkpoint.name), diff);
     return ok;
+}
+
+
+// Two pictures, whole: 0 equal, 1 different, 2 unreadable or of different sizes.
+int CompareTwo(const std::string& expectedPath, const std::string& actualPath, const std::string& diffPath) {
+    test_pictures::Picture expected, actual;
+    std::string error;
+    if (!test_pictures::ReadPng(expectedPath, &expected, &error) || !test_pictures::ReadPng(actualPath, &actual, &error)) {
+        std::printf("%s\n", error.c_str());
+        return 2;
+    }
+    if (expected.width != actual.width || expected.height != actual.height) {
+        std::printf("%s is %dx%d, %s %dx%d\n", expectedPath.c_str(), expected.width, expected.height,
+                    actualPath.c_str(), actual.width, actual.height);
+        return 2;
+    }
+    test_pictures::Difference found = test_pictures::Compare(expected, actual);
+    if (found.pixels == 0) {
+        std::printf("0 pixels differ\n");
+        return 0;
+    }
+    const uint8_t* a = expected.At(found.firstX, found.firstY);
+    const uint8_t* b = actual.At(found.firstX, found.firstY);
+    std::printf("%ld pixels differ, the first at (%d,%d): expected %d,%d,%d, actual %d,%d,%d\n", found.pixels,
+                found.firstX, found.firstY, a[0], a[1], a[2], b[0], b[1], b[2]);
+    if (!diffPath.empty() && !test_pictures::WritePng(diffPath, found.diff)) {
+        std::printf("cannot write %s\n", diffPath.c_str());
+        return 2;
+    }
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: compare_checkpoints LINUX_DIR WINE_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
+    if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--checkpoints") != 0) {
+        return CompareTwo(argv[1], argv[2], argc == 4 ? argv[3] : "");
+    }
+    if (argc < 5 || argc > 6 || std::strcmp(argv[1], "--checkpoints") != 0) {
+        std::fprintf(stderr, "usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]\n"
+                             "       compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
         return 2;
     }
+    ++argv;
+    --argc;
     std::map<std::string, long> listed;
     if (!ReadDifferences(argv[3], &listed)) return 1;
     std::string diffDir = argc == 5 ? argv[4] : "";
+    std::error_code ignored;
+    if (!diffDir.empty()) std::filesystem::create_directories(diffDir, ignored);
     int failed = 0;
     std::vector<Checkpoint> checkpoints = Checkpoints();
     for (const Checkpoint& checkpoint : checkpoints) {
