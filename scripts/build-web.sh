@@ -18,8 +18,7 @@ bash scripts/install-deps.sh emscripten python3-fonttools python3-websocket pyth
 # emcc 3.1.6 finds Debian's node-acorn only through NODE_PATH when node is not Debian's own.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcc_version=$(emcc -dumpversion)
-# The build machine's own architecture: with a foreign one installed beside it (a cross build's
-# libfreetype6:arm64), dpkg-query would print both versions run together.
+# The build machine's own FreeType: with a second architecture added (arm64) dpkg-query would list both.
 freetype_version=$(dpkg-query -W -f='${Version}' "libfreetype6:$(dpkg --print-architecture)" 2>/dev/null || true)
 [ -n "$freetype_version" ] || { echo "build-web: libfreetype6 is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 cache=${NUBIRATEO_CACHE:-$HOME/.cache/nubirateo}/web/emcc-$emcc_version/freetype-$freetype_version-dda
