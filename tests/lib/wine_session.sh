@@ -38,6 +38,10 @@ wine_prepare() {
     /?*) WINE_DIR=$1 ;;
     *) wine_log "wine_prepare needs an absolute folder, not '$1'"; return 1 ;;
     esac
+    if [ -n "${WINE_PREFIXES:-}" ] && [ -z "${WINE_MAKING_SHARED:-}" ]; then
+        wine_prepare_from_shared "$1"
+        return
+    fi
     command -v wine >/dev/null || { wine_log "wine is not installed"; return 1; }
     wine_set_env
     local here stamp
@@ -90,6 +94,51 @@ EOF
     [ "$acp" = "$(wine_expected_codepage)" ] ||
         { wine_log "the prefix's ANSI code page is '$acp', expected $(wine_expected_codepage) for $WINE_LOCALE"; return 1; }
     echo "$stamp" >"$WINE_DIR/prepared"
+}
+
+# Shared prefixes. Making a prefix costs half a minute and 0.7 GB; with WINE_PREFIXES set (the
+# tests' CMake sets it, tests/lib/CMakeLists.txt), wine_prepare DIR makes the prefix of
+# WINE_LOCALE (and WINE_FONTS, when set) once, in WINE_PREFIXES/<locale>[-<fonts>], and gives DIR
+# a private copy of it: the same files hard-linked (the registry and the server's files copied,
+# since the server rewrites them), so each test has a wine server of its own and tests run side
+# by side, for half a megabyte and a few milliseconds. The fixture wine_prefix_<tag> makes the
+# shared prefix before the tests start; a lock keeps two scripts from making it at once.
+
+# wine_shared_dir: the shared folder of WINE_LOCALE (and WINE_FONTS).
+wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}"; }
+
+# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing.
+wine_make_shared() {
+    local shared lock
+    shared=$(wine_shared_dir)
+    mkdir -p "$WINE_PREFIXES" || return 1
+    # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
+    (
+        exec {lock}>"$shared.lock" && flock "$lock" || exit 1
+        WINE_MAKING_SHARED=1 wine_prepare "$shared" || exit 1
+        wine_stop
+    ) || { wine_log "cannot prepare the shared prefix in $shared"; return 1; }
+}
+
+# wine_prepare_from_shared DIR: the shared prefix made when missing, and DIR/prefix a fresh
+# private copy of it; sets WINE_DIR (DIR) and WINE_ENV.
+wine_prepare_from_shared() {
+    local private=$1 shared f
+    shared=$(wine_shared_dir)
+    wine_make_shared && mkdir -p "$private" || return 1
+    rm -rf "$private/prefix"
+    cp -al "$shared/prefix" "$private/prefix" || { wine_log "cannot copy $shared/prefix"; return 1; }
+    for f in "$shared"/prefix/* "$shared"/prefix/.[!.]*; do
+        [ -f "$f" ] || continue
+        rm -f "$private/prefix/${f##*/}" && cp -p "$f" "$private/prefix/" || return 1
+    done
+    # The locale and the fonts are read from the shared folder; the prefix is the copy.
+    WINE_DIR=$shared
+    wine_set_env
+    WINE_DIR=$private
+    for f in "${!WINE_ENV[@]}"; do
+        case ${WINE_ENV[f]} in WINEPREFIX=*) WINE_ENV[f]=WINEPREFIX=$private/prefix ;; esac
+    done
 }
 
 # wine_make_locale: compiles WINE_LOCALE into WINE_DIR/locale (C is built in).
