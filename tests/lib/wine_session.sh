@@ -107,16 +107,40 @@ EOF
 # wine_shared_dir: the shared folder of WINE_LOCALE (and WINE_FONTS).
 wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}"; }
 
-# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing.
+# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing. The
+# prefixes of all locales are made one at a time (one lock), so that each new one can take the
+# files it has in common with those made before it as hard links: most of a prefix is the same
+# DLLs whatever the locale, and kept once.
 wine_make_shared() {
     local shared lock
     shared=$(wine_shared_dir)
     mkdir -p "$WINE_PREFIXES" || return 1
     # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
     (
-        exec {lock}>"$shared.lock" && flock "$lock" || exit 1
+        exec {lock}>"$WINE_PREFIXES/.lock" && flock "$lock" || exit 1
         WINE_MAKING_SHARED=1 wine_prepare "$shared" || exit 1
         wine_stop
+        [ "$shared/linked" -nt "$shared/prepared" ] && exit 0
+        python3 - "$shared/prefix/drive_c" "$WINE_PREFIXES"/*/prepared <<'PY' || exit 1
+import filecmp, os, sys
+# Each file of the new prefix that another prepared prefix holds alike becomes a link to it.
+new, others = sys.argv[1], [os.path.join(os.path.dirname(p), "prefix", "drive_c") for p in sys.argv[2:]]
+others = [o for o in others if os.path.realpath(o) != os.path.realpath(new)]
+for folder, _, files in os.walk(new):
+    for name in files:
+        path = os.path.join(folder, name)
+        if os.path.islink(path) or not os.path.isfile(path):
+            continue
+        rel = os.path.relpath(path, new)
+        for other in others:
+            twin = os.path.join(other, rel)
+            if (os.path.isfile(twin) and not os.path.islink(twin) and not os.path.samefile(path, twin)
+                    and filecmp.cmp(path, twin, shallow=False)):
+                os.link(twin, path + ".link")
+                os.replace(path + ".link", path)
+                break
+PY
+        touch "$shared/linked"
     ) || { wine_log "cannot prepare the shared prefix in $shared"; return 1; }
 }
 
