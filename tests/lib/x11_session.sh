@@ -89,6 +89,19 @@ x11_wait_window() {
     return 1
 }
 
+# x11_await SECONDS COMMAND [ARGS...]: runs COMMAND until it succeeds, at most SECONDS; fails
+# then. How a test waits for a screen, a window or a message: on its condition, never a fixed
+# time (a machine busy with a parallel test run may take seconds for what takes milliseconds).
+x11_await() {
+    local seconds=$1 end
+    shift
+    end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.05
+    done
+}
+
 # x11_log_program_state: for a window that never shows, the display's windows and the launched
 # program's state and stack, on standard error.
 x11_log_program_state() {
