@@ -4,9 +4,11 @@
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
 # and an archive holding one folder with exactly the exe, the stage table's pictures and the
 # players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
-# usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
+# usage: build_package.sh <source dir> <build dir> <version> [TARGET...]   (exit 77 = skipped: no
+#   cross compiler); each TARGET (the tests' probes and replay) is built as well, beside the exe
 set -euo pipefail
 src=$1 build=$2 version=$3
+shift 3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -21,7 +23,7 @@ mkdir -p "$build"
 cmake -S "$src" -B "$build" --toolchain "$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; fail "configuring the Windows build"; }
-cmake --build "$build" -j "$(nproc)" || fail "building the Windows executable"
+cmake --build "$build" -j "$(nproc)" --target all "$@" || fail "building the Windows executable"
 exe=$build/nubirateo.exe
 zip=$build/nubirateo-$version-win64.zip
 rm -f "$zip"
