@@ -70,16 +70,18 @@ x11_launch() {
     GAME_PID=$!
 }
 
-# x11_wait_window [CLASS] [SECONDS]: prints the id of the first visible window of CLASS
+# x11_wait_window [CLASS] [SECONDS] [PID]: prints the id of the first visible window of CLASS
 # (default nubirateo) once it is mapped; fails after SECONDS (default 30: a machine busy with a
-# parallel test run can be slow to start a program), saying on standard error what the display
+# parallel test run can be slow to start a program), or as soon as the process PID that is to
+# show it (default the launched program) has ended, saying on standard error what the display
 # holds and where the launched program is.
 x11_wait_window() {
-    local class=${1:-nubirateo} seconds=${2:-30} id tries
-    for ((tries = 0; tries < seconds * 20; tries++)); do
+    local class=${1:-nubirateo} seconds=${2:-30} pid=${3:-$GAME_PID} id end
+    end=$((SECONDS + seconds))
+    while ((SECONDS < end)); do
         id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
-        if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
             x11_log "the program ended before its window appeared"; return 1
         fi
         sleep 0.05
