@@ -104,6 +104,25 @@ x11_await() {
     done
 }
 
+# x11_wait_painted WINDOW NAME [SECONDS]: waits until the window shows a picture (more than one
+# colour) that holds still across two screenshots, saved as $ARTIFACT_DIR/NAME.png; prints the
+# path. For a program that draws a still screen and waits.
+x11_wait_painted() {
+    local window=$1 name=$2 end file now last=
+    end=$((SECONDS + ${3:-30}))
+    while ((SECONDS < end)); do
+        file=$(x11_screenshot "$window" "$name") || return 1
+        now=$(convert "$file" -format '%[fx:maxima > minima] %#' info: 2>/dev/null)
+        case $now in
+        1\ *) [ "$now" = "$last" ] && { echo "$file"; return 0; } ;;
+        esac
+        last=$now
+        sleep 0.05
+    done
+    x11_log "window $window showed no still picture within ${3:-30}s"
+    return 1
+}
+
 # x11_log_program_state: for a window that never shows, the display's windows and the launched
 # program's state and stack, on standard error.
 x11_log_program_state() {
