@@ -160,14 +160,15 @@ play)
         local shot tries window rc
         x11_launch "$2" "$3"
         window=$(x11_wait_window nubirateo) || { x11_game_stderr >&2; fail "$1: no game window"; }
-        sleep 0.3
+        # The title is up, and the program reads its input.
+        x11_wait_painted "$window" "install-$1-title" >/dev/null || fail "$1: the window shows no picture"
         x11_click "$window" 320 305
-        for ((tries = 0; tries < 25; tries++)); do
+        for ((tries = 0; tries < 150; tries++)); do   # up to 30 s on a busy machine
             shot=$(x11_screenshot "$window" "install-$1") || fail "$1: no screenshot"
             [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break
             sleep 0.2
         done
-        [ "$tries" -lt 25 ] || fail "$1: the first stage did not appear after スタート ($shot)"
+        [ "$tries" -lt 150 ] || fail "$1: the first stage did not appear after スタート ($shot)"
         PICTURE_AREA=$(brightest "$shot" 10 110 620 190)
         x11_key "$window" Escape
         x11_wait_exit "$GAME_PID" 10

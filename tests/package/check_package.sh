@@ -86,14 +86,15 @@ play_first_stage() {
     class=$(xprop -id "$window" WM_CLASS | sed -E 's/^[^=]*= *//')
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
-    sleep 0.3
+    # The title is up, and the program reads its input.
+    x11_wait_painted "$window" "package-$name-title" >/dev/null || fail "$name: the window shows no picture"
     x11_click "$window" 320 305
-    for ((tries = 0; tries < 25; tries++)); do
+    for ((tries = 0; tries < 150; tries++)); do   # up to 30 s on a busy machine
         shot=$(x11_screenshot "$window" "package-$name") || fail "$name: no screenshot"
         [ "$(brightest "$shot" 250 30 200 30)" -eq 255 ] && break
         sleep 0.2
     done
-    [ "$tries" -lt 25 ] || fail "$name: stage 1 did not appear after スタート ($shot)"
+    [ "$tries" -lt 150 ] || fail "$name: stage 1 did not appear after スタート ($shot)"
     [ "$(brightest "$shot" 10 110 620 190)" -ge 128 ] ||
         fail "$name: stage 1 shows no pictures, its picture area is dark ($shot)"
     x11_key "$window" Escape
