@@ -157,6 +157,16 @@ for ((stage = 1; stage <= STAGES; stage++)); do
     await_screen "$(printf '%02d' $((4 + 2 * stage)))-stage-$stage-clear" clear_shown >/dev/null || exit 1
     if [ "$stage" -eq 1 ]; then
         await_screen 06-stage-1-clear-rising clear_rising >/dev/null || exit 1
+        # And every shot after it while the text stays between the marks (1.35 s), so that another
+        # build's shots can be lined up with the nearest (tests/windows/compare_checkpoints.cpp).
+        rm -rf "$ARTIFACT_DIR/06-stage-1-clear-rising"
+        mkdir -p "$ARTIFACT_DIR/06-stage-1-clear-rising"
+        cp "$ARTIFACT_DIR/06-stage-1-clear-rising.png" "$ARTIFACT_DIR/06-stage-1-clear-rising/001.png"
+        for ((kept = 2; ; kept++)); do
+            f=$(shot "06-stage-1-clear-rising/$(printf '%03d' "$kept")") || exit 1
+            clear_rising "$f" || { rm -f "$f"; break; }
+        done
+        echo "kept $((kept - 1)) shots of the rising clear text"
     fi
 done
 

@@ -9,10 +9,13 @@
 // other number of pixels fails, as does a listed difference that has vanished. The stage-clear
 // frame is shot while its text rises 4 pixels a frame, and the two shots need not be of the same
 // frame: there the rising text's rows are compared by the text's full-ink pixels, moved by the
-// rows that the two shots lie apart, and the rest of the screen as usual. Each difference is
+// rows that the two shots lie apart, and the rest of the screen as usual. When WINE_DIR also holds
+// a folder of that name (every shot the playthrough took while the text rose between the marks),
+// the shot whose text lies nearest the Linux shot's is compared. Each difference is
 // reported with the screen region it lies in (a text cell, or elsewhere). For each failing
 // checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
 // checkpoint matches, 1 otherwise.
+#include <dirent.h>
 #include <png.h>
 
 #include <algorithm>
@@ -226,6 +229,38 @@ void Count(Tally& tally, const Checkpoint& checkpoint, Image& diff, int x, int y
     d[0] = 255, d[1] = 0, d[2] = 0;
 }
 
+// The shots of FOLDER (PNGs), when it exists: the one whose rising text starts nearest the row
+// the Linux shot's does replaces *shot.
+void NearestRisingShot(const Image& linuxShot, const std::string& folder, Image* shot) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    Box linuxText = RisingTextBox(linuxShot);
+    int best = -1;
+    std::string bestName;
+    for (const std::string& name : names) {
+        Image candidate;
+        std::string error;
+        if (!ReadPng(folder + "/" + name, &candidate, &error)) continue;
+        Box text = RisingTextBox(candidate);
+        if (text.Empty() || linuxText.Empty()) continue;
+        int apart = std::abs(text.y0 - linuxText.y0);
+        if (best < 0 || apart < best) {
+            best = apart;
+            bestName = name;
+            *shot = candidate;
+        }
+    }
+    if (best >= 0) std::printf("  of %zu shots of the rising text, %s lies nearest (%d rows)\n", names.size(),
+                               bestName.c_str(), best);
+}
+
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
 // is the listed one (0 when not listed).
 bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const std::string& wineDir, long listed,
@@ -238,6 +273,7 @@ bool Compare(const Checkpoint& checkpoint, const std::string& linuxDir, const st
         std::printf("  %s\n", error.c_str());
         return false;
     }
+    if (checkpoint.risingText) NearestRisingShot(linuxShot, wineDir + "/" + checkpoint.name, &wineShot);
     bool ok = true;
     Tally tally;
     tally.perRegion.assign(checkpoint.texts.size(), 0);
