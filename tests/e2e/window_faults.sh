@@ -160,10 +160,7 @@ lost_map)
     x11_start 1024x768 nowm || fail "no X session"
     "$late_wm" 1 >"$X11_TMP/wm.out" 2>&1 &
     X11_PIDS+=("$!")
-    for ((tries = 0; tries < 100; tries++)); do
-        grep -q ready "$X11_TMP/wm.out" && break
-        sleep 0.05
-    done
+    x11_await 30 grep -q ready "$X11_TMP/wm.out"
     grep -q ready "$X11_TMP/wm.out" || fail "the window manager did not start"
     x11_launch "$program" "$pictures"
     window=$(x11_wait_window nubirateo 15) || fail "the window never showed after its map request was lost"

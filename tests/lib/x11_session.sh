@@ -45,7 +45,7 @@ x11_start() {
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
         >"$X11_TMP/xvfb.log" 2>&1 &
     X11_PIDS+=("$!")
-    read -r -t 10 number <"$X11_TMP/displayfd"
+    read -r -t 30 number <"$X11_TMP/displayfd"
     if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
         x11_log "could not start Xvfb"; cat "$X11_TMP/xvfb.log" >&2; return 1
     fi
@@ -53,10 +53,7 @@ x11_start() {
     [ "$wm" = nowm ] && return 0
     openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
     X11_PIDS+=("$!")
-    for ((tries = 0; tries < 100; tries++)); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
+    x11_await 30 wmctrl -m >/dev/null 2>&1 && return 0
     x11_log "openbox did not come up"; cat "$X11_TMP/openbox.log" >&2
     return 1
 }
@@ -140,10 +137,10 @@ x11_client_size() {
 }
 
 # x11_focus WINDOW: raises and focuses the window through the window manager, and waits (up
-# to 3 s) until it really has the keyboard focus, so keys typed next reach it.
+# to 30 s, on a busy machine) until it really has the keyboard focus, so keys typed next reach it.
 x11_focus() {
-    local tries
-    for ((tries = 0; tries < 30; tries++)); do
+    local end=$((SECONDS + 30))
+    while ((SECONDS < end)); do
         xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && { sleep 0.05; return 0; }
         sleep 0.1
