@@ -128,7 +128,7 @@ static void BM_PaintMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMessage)
     ->ArgNames({"scale", "changed"})
-    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The copy alone, for comparison: the same BitBlt into a memory DC, no presentation.

@@ -1,6 +1,7 @@
 # cmake/debian_package.cmake -- the copyright and changelog in share/doc/nubirateo, and CPack's DEB
 # settings: cpack -G DEB packs what cmake --install installs, under /usr, into
-# nubirateo_<version>_amd64.deb (scripts/package-linux.sh builds it).
+# nubirateo_<version>_<arch>.deb (scripts/package-linux.sh builds it), <arch> the Debian name of
+# the architecture built for.
 set(NUBIRATEO_MAINTAINER "" CACHE STRING
     "The package's Maintainer field and changelog signature, 'Name <address>' (empty: from DEBFULLNAME and DEBEMAIL, else a neutral local name)")
 include(${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
@@ -25,6 +26,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack names the machine's own architecture; a cross build (cmake/aarch64-linux-gnu.cmake) names
+# the one its toolchain file's triplet is, as dpkg knows it.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE NUBIRATEO_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${NUBIRATEO_DEB_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NUBIRATEO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

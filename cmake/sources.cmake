@@ -29,7 +29,9 @@ set(BACKEND_PRESENT_SOURCES platform/backend/present.cpp)
 # The SDL backend, one file per concern (platform/ports/linux/sdl_backend.h says which is which).
 set(BACKEND_SDL_SOURCES
   platform/ports/linux/sdl_backend.cpp platform/ports/linux/sdl_events.cpp platform/ports/linux/sdl_x11_map.cpp
-  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp ${BACKEND_PRESENT_SOURCES})
+  platform/ports/linux/sdl_idle.cpp platform/ports/linux/sdl_present.cpp platform/ports/linux/packed_pixels.cpp
+  platform/ports/linux/sdl_icon.cpp
+  ${BACKEND_PRESENT_SOURCES})
 set(BACKEND_HEADLESS_SOURCES tests/lib/headless/headless_backend.cpp)
 
 # The web: the page's fonts, its code page 932 table, no timer slack, the canvas backend.

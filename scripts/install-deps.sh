@@ -6,14 +6,19 @@
 #     bash scripts/install-deps.sh              # both lists: play and test (scripts/test.sh)
 #     bash scripts/install-deps.sh --play       # the play list only (scripts/play.sh)
 #     bash scripts/install-deps.sh NAME...      # just these (another build script's own needs)
+#     bash scripts/install-deps.sh --cross ARCH # cross-building for ARCH (arm64): its compilers and
+#                                               # the play list's libraries as ARCH packages
 set -euo pipefail
+
+# The platform layer's libraries, which a cross build needs again for its own architecture
+# (libpng: the window's icon, built into the program as PNGs; FreeType's headers bring it anyway).
+library_packages=(libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libpng-dev)
 
 # Building the game and playing it.
 play_packages=(
   # toolchain
   g++ cmake make pkg-config
-  # the platform layer's libraries
-  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
+  "${library_packages[@]}"
   # the two Japanese faces the game draws its texts in
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig
 )
@@ -21,9 +26,8 @@ play_packages=(
 # The tests and benchmarks, the Windows build and the Debian package, on top of the play list.
 test_packages=(
   git
-  # test and benchmark harnesses (libpng: the picture loader's tests read PNG references;
-  # libxml2: the hit-box test reads the pictures' SVG sources)
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxml2-dev
+  # test and benchmark harnesses (libxml2: the hit-box test reads the pictures' SVG sources)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
   # the same program built as a Windows executable, and played under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix wine wine64 locales
   # small checks in the test scripts (executable headers, archive contents)
@@ -38,15 +42,27 @@ test_packages=(
   fonts-dejavu-core
   # rendering the picture sources and the icon (icoutils: the Windows .ico)
   librsvg2-bin icoutils
-  # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages
-  dpkg-dev lintian man-db
+  # the Debian package: its dependencies computed (dpkg-dev), checked (lintian), the manual pages,
+  # the AppStream metadata (appstream); the arm64 package's programs run under qemu-user
+  dpkg-dev lintian man-db appstream qemu-user-static
   # reproducible builds: the zip's entries put in order, two builds compared, a difference shown
   strip-nondeterminism diffoscope-minimal
 )
 
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
 case "${1:-}" in
 "") packages=("${play_packages[@]}" "${test_packages[@]}") ;;
 --play) packages=("${play_packages[@]}") ;;
+--cross)
+  arch=${2:?usage: install-deps.sh --cross ARCH}
+  # Debian's multiarch: ARCH's libraries beside the host's own, once dpkg knows the architecture.
+  if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "install-deps: adding the architecture $arch (dpkg --add-architecture)"
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+  fi
+  packages=("crossbuild-essential-$arch" "${library_packages[@]/%/:$arch}") ;;
 *) packages=("$@") ;;
 esac
 
@@ -63,8 +79,6 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 # Another apt run (a desktop updater, a second build) holds the lock: wait for it rather than fail.
 "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq

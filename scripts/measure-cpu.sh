@@ -7,7 +7,8 @@
 # finds stage 1's three differences and reads it over 5 s of the stage-clear sequence (the
 # screen dims and a text rises: most rows change every frame). ARGS go to the program
 # (--scale N). Also prints the machine's load average, since other work on the machine shows
-# in the figures.
+# in the figures. X11_SCREEN sets the virtual screen, WIDTHxHEIGHT[xDEPTH] (default 1024x768,
+# 24 bits; 2600x2000x16 for a 16-bit display with room for --scale 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/nubirateo}")
@@ -28,7 +29,7 @@ share() {   # SECONDS: percent of one core used over that many seconds from now
     awk -v a="$before" -v b="$after" -v s="$1" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * (b - a) / hz / s }'
 }
 
-x11_start 1024x768 >/dev/null
+x11_start "${X11_SCREEN:-1024x768}" >/dev/null
 x11_launch "$program" "$PWD/assets" "$@"
 window=$(x11_wait_window) || { echo "no game window" >&2; exit 1; }
 xdotool mousemove --window "$window" 10 10

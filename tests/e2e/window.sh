@@ -2,7 +2,7 @@
 # tests/e2e/window.sh -- the real program in a real X window: size and title, Escape, close box, no display
 #
 # Usage: window.sh PROGRAM PICTURE_DIR CASE [wine WINE_DIR], CASE one of size, escape, close,
-# nodisplay. With "wine", PROGRAM is the Windows build, run under Wine in the prefix in WINE_DIR
+# nodisplay, icon (native only; WINDOW_ICON_SIZES names the sizes the program carries). With "wine", PROGRAM is the Windows build, run under Wine in the prefix in WINE_DIR
 # (made there when missing): the same window, as Windows itself shapes it.
 set -u
 program=$1
@@ -49,6 +49,16 @@ size)
     esac
     x11_screenshot "$window" window_size >/dev/null || fail "no screenshot"
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself"
+    ;;
+icon)
+    # Started in an empty folder: the icon comes from the program itself, not from files beside it.
+    empty=$(mktemp -d)
+    trap 'x11_cleanup; rm -rf "$empty"' EXIT
+    pictures=$empty
+    start_game "$@"
+    xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON >"$X11_TMP/icon.txt" 2>&1
+    python3 "$here/net_wm_icon.py" "$here/../../assets" ${WINDOW_ICON_SIZES:?} <"$X11_TMP/icon.txt" ||
+        fail "the window's _NET_WM_ICON is not the icon's PNGs (above)"
     ;;
 escape)
     start_game "$@"

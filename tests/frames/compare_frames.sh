@@ -5,6 +5,7 @@
 # usage: compare_frames.sh linux WORK_DIR LINUX_REPLAY
 #        compare_frames.sh web   WORK_DIR LINUX_REPLAY WEB_REPLAY_JS
 #        compare_frames.sh wine  WORK_DIR LINUX_REPLAY WINDOWS_BUILD_DIR
+#        compare_frames.sh arm64 WORK_DIR LINUX_REPLAY ARM64_BUILD_DIR
 #
 # linux writes WORK_DIR/linux.txt with our layer (headless backend) and checks that the list
 # hashes what the game shows: one frame of it, written out, is the golden title with "スタート"
@@ -12,13 +13,14 @@
 # configured Windows build folder (its target frame_replay: the exe's own sources against real
 # GDI) and runs it under Wine in a prefix of its own under WORK_DIR, as a Japanese system or, with
 # WINE_LOCALE set (tests/lib/wine_session.sh), another one; that build is then named
-# wine-<locale>. Either writes WORK_DIR/<build>.txt and compares it with linux.txt; on a
-# difference the first differing frame is written from both builds as
-# WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with the differing pixels in
-# <build>-frame-<N>-diff.png. Prints how many frames were compared and
-# how long the replay took. Exits 77 (skipped) when wine cannot run here.
+# wine-<locale>. arm64 builds the replay (target frame_replay) in the configured cross build
+# folder (cmake/aarch64-linux-gnu.cmake; scripts/package-linux.sh --arch arm64 makes one) and
+# runs it under qemu-user with the system's arm64 libraries. Each writes WORK_DIR/<build>.txt
+# and compares it with linux.txt; on a difference the first differing frame is written from both
+# builds as WORK_DIR/<build>-frame-<N>.png and linux-frame-<N>.png, with the differing pixels in
+# <build>-frame-<N>-diff.png. Prints how many frames were compared and how long the replay took. Exits 77 (skipped) when wine cannot run here.
 set -uo pipefail
-build=${1:?usage: compare_frames.sh linux|web|wine WORK_DIR LINUX_REPLAY [WEB_JS|WINDOWS_BUILD_DIR]}
+build=${1:?usage: compare_frames.sh linux|web|wine|arm64 WORK_DIR LINUX_REPLAY [WEB_JS|WINDOWS_BUILD_DIR|ARM64_BUILD_DIR]}
 work=${2:?} linux_replay=${3:?} other=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -42,6 +44,7 @@ replay_on() {
         local args=("Z:$script" "Z:$assets")
         [ $# -eq 2 ] && args+=("$1" "Z:$2")
         timeout -k 5 300 "${WINE_ENV[@]}" wine "$windows_exe" "${args[@]}" | tr -d '\r' ;;
+    arm64) timeout -k 5 300 qemu-aarch64-static "$arm64_replay" "$script" "$assets" "$@" ;;
     esac
 }
 
@@ -69,7 +72,14 @@ wine)
     x11_start || fail "no X display for Wine"
     wine_prepare "$work/wine-prefix-$WINE_LOCALE" || fail "cannot prepare the Wine prefix in $work/wine-prefix-$WINE_LOCALE"
     name=wine-$WINE_LOCALE ;;
-*) fail "unknown build '$build' (linux, web or wine)" ;;
+arm64)
+    command -v qemu-aarch64-static >/dev/null || fail "no qemu-aarch64-static (package qemu-user-static)"
+    [ -f "$other/CMakeCache.txt" ] || fail "no configured arm64 build in $other"
+    cmake --build "$other" --target frame_replay >"$work/arm64-build.log" 2>&1 ||
+        { tail -30 "$work/arm64-build.log" >&2; fail "cannot build the arm64 replay in $other"; }
+    arm64_replay=$other/frame_replay
+    file -b "$arm64_replay" | grep -q aarch64 || fail "$arm64_replay is not an arm64 program: $(file -b "$arm64_replay")" ;;
+*) fail "unknown build '$build' (linux, web, wine or arm64)" ;;
 esac
 
 list=$work/$name.txt

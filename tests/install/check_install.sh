@@ -16,6 +16,8 @@ case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The game's id, which names the desktop entry and the AppStream metadata (the build's NUBIRATEO_APP_ID).
+app_id=${NUBIRATEO_APP_ID:?the test runs with NUBIRATEO_APP_ID set}
 
 TMP_ROOT=$(mktemp -d)
 trap 'rm -rf "$TMP_ROOT"' EXIT
@@ -37,7 +39,8 @@ files)
     install_to "$prefix"
     icons=()
     for size in 16 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x$size/apps/nubirateo.png"); done
-    expected=$(printf '%s\n' bin/nubirateo libexec/nubirateo/nubirateo share/applications/nubirateo.desktop \
+    expected=$(printf '%s\n' bin/nubirateo libexec/nubirateo/nubirateo "share/applications/$app_id.desktop" \
+        "share/metainfo/$app_id.metainfo.xml" \
         "${PICTURE_NAMES[@]/#/share/nubirateo/}" "${icons[@]}" share/icons/hicolor/scalable/apps/nubirateo.svg \
         share/man/man6/nubirateo.6.gz share/man/ja/man6/nubirateo.6.gz \
         share/doc/nubirateo/copyright share/doc/nubirateo/changelog.gz | sort)
@@ -55,7 +58,7 @@ $(diff <(echo "$expected") <(echo "$got"))"
     [ "$(head -c 4 "$prefix/libexec/nubirateo/nubirateo" | od -An -c | tr -d ' ')" = '177ELF' ] ||
         fail "libexec/nubirateo/nubirateo is not an ELF program"
 
-    entry="$prefix/share/applications/nubirateo.desktop"
+    entry="$prefix/share/applications/$app_id.desktop"
     grep -qx 'Name=ヌビラテオ' "$entry" ||
         fail "the desktop entry's Name is not ヌビラテオ: $(grep ^Name "$entry")"
     for line in Type=Application Terminal=false 'Categories=Game;' Icon=nubirateo StartupWMClass=nubirateo; do
@@ -74,7 +77,7 @@ $(diff <(echo "$expected") <(echo "$got"))"
     for name in plain "with space" 'dollar$ "quote" `tick` 100%' "it's #1 (x) & <y>; ~|*?"; do
         prefix="$TMP_ROOT/$name"
         install_to "$prefix"
-        entry="$prefix/share/applications/nubirateo.desktop"
+        entry="$prefix/share/applications/$app_id.desktop"
         desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry for prefix '$name'"
         python3 "$here/desktop_exec.py" "$entry" "$prefix/bin/nubirateo" ||
             fail "for prefix '$name' the entry's $(grep ^Exec= "$entry") does not name the launcher"
@@ -86,7 +89,7 @@ $(diff <(echo "$expected") <(echo "$got"))"
     got=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
     [ "$got" = "$(echo "$expected" | sed 's|^|opt/nubirateo/|')" ] ||
         fail "with DESTDIR the files are not all under DESTDIR/opt/nubirateo: $got"
-    python3 "$here/desktop_exec.py" "$stage/opt/nubirateo/share/applications/nubirateo.desktop" \
+    python3 "$here/desktop_exec.py" "$stage/opt/nubirateo/share/applications/$app_id.desktop" \
         /opt/nubirateo/bin/nubirateo || fail "with DESTDIR the entry does not name /opt/nubirateo/bin/nubirateo"
     ;;
 

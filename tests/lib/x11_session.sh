@@ -35,14 +35,15 @@ x11_cleanup() {
 trap x11_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# x11_start [WIDTHxHEIGHT] [nowm]: starts Xvfb on a display it picks itself (-displayfd, so
-# sessions started at the same time never share one) and openbox on it (not with nowm: a bare
-# display); exports DISPLAY.
+# x11_start [WIDTHxHEIGHT[xDEPTH]] [nowm]: starts Xvfb on a display it picks itself (-displayfd,
+# so sessions started at the same time never share one) and openbox on it (not with nowm: a bare
+# display); exports DISPLAY. The screen is 24 bits deep unless DEPTH says otherwise (16, 15, 8).
 x11_start() {
     local size=${1:-1024x768} wm=${2:-openbox} tries number=
+    [[ $size == *x*x* ]] || size=${size}x24
     X11_TMP=$(mktemp -d)
     mkfifo "$X11_TMP/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
         >"$X11_TMP/xvfb.log" 2>&1 &
     X11_PIDS+=("$!")
     read -r -t 30 number <"$X11_TMP/displayfd"

@@ -9,12 +9,20 @@
 #              and no warning besides the ones the README explains
 #   manual     both manual pages of the unpacked package render with no warning from man or groff
 #   desktop    the unpacked desktop entry is valid and its icon exists at every installed size
+#   metainfo   the unpacked AppStream metadata passes appstreamcli validate (--no-net always; with
+#              the network too when the home page's host resolves), launches the packaged desktop
+#              entry, shows the README's screenshots and names this version on the changelog's date
 #   play       the unpacked launcher, started from another folder in Xvfb: stage 1 shows its
-#              pictures, and the window's X class is the entry's StartupWMClass
+#              pictures, the window's X class is the entry's StartupWMClass, and it has its icon
 #   system     as root with CI=true only (a throw-away machine; exit 77 elsewhere): apt-get
 #              installs the package, /usr/bin/nubirateo plays from another folder, dpkg --purge
 #              removes it, and no file of it stays behind
-# The cases after build read WORK_DIR/nubirateo_VERSION_<arch>.deb that build left there.
+#   emulated   with PACKAGE_ARCH another architecture: its unpacked program, run under qemu-user
+#              in Xvfb, shows the title and stage 1 pixel for pixel as this machine's package
+#              (built by the case build without PACKAGE_ARCH) and as the golden frames
+# The cases after build read WORK_DIR/nubirateo_VERSION_<arch>.deb that build left there. With
+# PACKAGE_ARCH set (arm64), build cross-builds that architecture's package (package-linux.sh
+# --arch) and the cases check it; <arch> is PACKAGE_ARCH, else this machine's.
 set -uo pipefail
 src=$1
 work=$2
@@ -23,9 +31,13 @@ case_name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The game's id, which names the desktop entry and the AppStream metadata (the build's NUBIRATEO_APP_ID).
+app_id=${NUBIRATEO_APP_ID:?the test runs with NUBIRATEO_APP_ID set}
 
-arch=$(dpkg --print-architecture)
+host_arch=$(dpkg --print-architecture)
+arch=${PACKAGE_ARCH:-$host_arch}
 deb=$work/nubirateo_${version}_$arch.deb
+host_deb=$work/nubirateo_${version}_$host_arch.deb
 TMP_ROOT=$(mktemp -d)
 trap 'rm -rf "$TMP_ROOT"' EXIT
 
@@ -43,7 +55,7 @@ expected_contents() {
         echo "lrwxrwxrwx root/root usr/bin/nubirateo -> ../games/nubirateo"
         echo "-rwxr-xr-x root/root usr/libexec/nubirateo/nubirateo"
         local f
-        for f in "${PICTURES[@]}" usr/share/applications/nubirateo.desktop \
+        for f in "${PICTURES[@]}" "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/icons/hicolor/scalable/apps/nubirateo.svg \
             usr/share/man/man6/nubirateo.6.gz usr/share/man/ja/man6/nubirateo.6.gz \
             usr/share/doc/nubirateo/copyright usr/share/doc/nubirateo/changelog.gz; do
@@ -86,6 +98,9 @@ play_first_stage() {
     class=$(xprop -id "$window" WM_CLASS | sed -E 's/^[^=]*= *//')
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
+    # The window's icon is built into the program, so the installed game has it wherever it runs.
+    xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | grep -qE '= [0-9]+, [0-9]+, ' ||
+        fail "$name: the window has no _NET_WM_ICON"
     # The title is up, and the program reads its input.
     x11_wait_painted "$window" "package-$name-title" >/dev/null || fail "$name: the window shows no picture"
     x11_click "$window" 320 305
@@ -110,7 +125,9 @@ LINTIAN_KNOWN_WARNINGS="package-section-games-but-has-usr-bin"
 case "$case_name" in
 build)
     rm -f "$deb"
-    bash "$src/scripts/package-linux.sh" "$work" >"$TMP_ROOT/package.log" 2>&1 ||
+    arch_option=()
+    [ "$arch" = "$host_arch" ] || arch_option=(--arch "$arch")
+    bash "$src/scripts/package-linux.sh" "${arch_option[@]}" "$work" >"$TMP_ROOT/package.log" 2>&1 ||
         { tail -n 40 "$TMP_ROOT/package.log" >&2; fail "scripts/package-linux.sh failed"; }
     need_deb
     got=$(package_contents)
@@ -193,7 +210,7 @@ PAGES
 
 desktop)
     unpack "$TMP_ROOT/root"
-    entry=$TMP_ROOT/root/usr/share/applications/nubirateo.desktop
+    entry=$TMP_ROOT/root/usr/share/applications/$app_id.desktop
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
     python3 "$here/../install/desktop_exec.py" "$entry" /usr/games/nubirateo ||
         fail "the entry's Exec does not name /usr/games/nubirateo"
@@ -212,6 +229,63 @@ desktop)
     echo "Icon=$icon at ${ICON_SIZES[*]} px and scalable"
     ;;
 
+metainfo)
+    unpack "$TMP_ROOT/root"
+    metainfo=$TMP_ROOT/root/usr/share/metainfo/$app_id.metainfo.xml
+    [ -f "$metainfo" ] || fail "no AppStream metadata usr/share/metainfo/$app_id.metainfo.xml"
+    # No error and no warning (appstreamcli fails on either), infos and pedantic notes shown.
+    appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate --no-net rejects the metadata"
+    homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")
+    host=${homepage#*://}
+    host=${host%%/*}
+    if getent hosts "$host" >/dev/null 2>&1; then
+        # The home page and the screenshots must then be reachable too.
+        appstreamcli validate "$metainfo" || fail "appstreamcli validate (with the network) rejects the metadata"
+    else
+        echo "the home page's host $host does not resolve here: validated without the network only"
+    fi
+    # The facts it repeats from elsewhere, read back: the entry, the version and its date, the
+    # README's screenshots, English and Japanese texts.
+    python3 - "$metainfo" "$TMP_ROOT/root" "$app_id" "$version" "$src" <<'PY' || fail "the AppStream metadata disagrees with the package (above)"
+import gzip, re, sys, xml.etree.ElementTree as ET
+from email.utils import parsedate_to_datetime
+path, root, app_id, version, src = sys.argv[1:]
+c = ET.parse(path).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+problems = []
+def check(ok, what):
+    if not ok: problems.append(what)
+check(c.get("type") == "desktop-application", "the component is not a desktop-application")
+check(c.findtext("id") == app_id, f"its id is {c.findtext('id')}, not {app_id}")
+launchable = c.find("launchable[@type='desktop-id']")
+check(launchable is not None and launchable.text == f"{app_id}.desktop", "it launches no <id>.desktop")
+check(launchable is not None and __import__("os").path.isfile(f"{root}/usr/share/applications/{launchable.text}"),
+      "the package has no desktop entry of the launchable's name")
+for tag in ("name", "summary"):
+    langs = {e.get(lang) for e in c.findall(tag)}
+    check({None, "ja"} <= langs, f"<{tag}> is not in English and Japanese: {langs}")
+paragraphs = c.findall("description/p")
+check(any(p.get(lang) is None for p in paragraphs) and any(p.get(lang) == "ja" for p in paragraphs),
+      "the description is not in English and Japanese")
+check(c.find("content_rating[@type='oars-1.1']") is not None, "no OARS content rating")
+# The README shows these screenshots; the metadata shows the same ones, by name.
+readme = open(f"{src}/README.md", encoding="utf-8").read()
+wanted = sorted(set(re.findall(r"\(docs/screenshots/([^)]+\.png)\)", readme)))
+shown = sorted(e.text.rsplit("/", 1)[-1] for e in c.findall("screenshots/screenshot/image"))
+check(wanted and shown == wanted, f"the screenshots are {shown}, the README's {wanted}")
+releases = c.findall("releases/release")
+check(len(releases) >= 1 and releases[0].get("version") == version,
+      f"the newest release is {releases[0].get('version') if releases else None}, not {version}")
+changelog = gzip.open(f"{root}/usr/share/doc/nubirateo/changelog.gz", "rt", encoding="utf-8").read()
+signed = re.search(r"^ -- .*?  (.+)$", changelog, re.M)
+date = parsedate_to_datetime(signed.group(1)).date().isoformat() if signed else None
+check(releases and releases[0].get("date") == date, f"the release's date is {releases[0].get('date') if releases else None}, the changelog's {date}")
+for p in problems: print("metainfo:", p)
+sys.exit(1 if problems else 0)
+PY
+    echo "$app_id.metainfo.xml: valid, launches $app_id.desktop, version $version"
+    ;;
+
 play)
     unpack "$TMP_ROOT/root"
     mkdir -p "$TMP_ROOT/elsewhere"
@@ -219,7 +293,58 @@ play)
     trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
     x11_start || fail "no X session"
     play_first_stage unpacked "$TMP_ROOT/root/usr/bin/nubirateo" "$TMP_ROOT/elsewhere" \
-        "$TMP_ROOT/root/usr/share/applications/nubirateo.desktop"
+        "$TMP_ROOT/root/usr/share/applications/$app_id.desktop"
+    ;;
+
+emulated)
+    [ "$arch" != "$host_arch" ] || fail "the case emulated needs PACKAGE_ARCH, another architecture than $host_arch"
+    [ -f "$host_deb" ] || fail "no package of this machine at $host_deb (the case build without PACKAGE_ARCH makes it)"
+    qemu=qemu-$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)-static
+    command -v "$qemu" >/dev/null || fail "no $qemu (package qemu-user-static)"
+    unpack "$TMP_ROOT/$arch"
+    dpkg-deb -x "$host_deb" "$TMP_ROOT/$host_arch" || fail "dpkg-deb -x $host_deb"
+    . "$here/../lib/x11_session.sh"
+    trap 'x11_cleanup; rm -rf "$TMP_ROOT"' EXIT
+    x11_start || fail "no X session"
+    golden=$src/tests/golden
+    # wait_for_golden WINDOW NAME GOLDEN: screenshots the window until it is GOLDEN pixel for pixel
+    # (a minute at most: the emulated program draws its first frames slowly); prints the shot.
+    wait_for_golden() {
+        local window=$1 name=$2 reference=$3 shot tries differ
+        for ((tries = 0; tries < 300; tries++)); do
+            shot=$(x11_screenshot "$window" "$name") || fail "$name: no screenshot"
+            differ=$(compare -metric AE "$reference" "$shot" null: 2>&1)
+            [ "$differ" = 0 ] && { echo "$shot"; return 0; }
+            sleep 0.2
+        done
+        fail "$name: $differ pixels still differ from $(basename "$reference") ($shot)"
+    }
+    # The program itself, not the launcher, in the pictures' folder as the launcher starts it: the
+    # launcher is a shell script, and qemu runs only the program.
+    for build in "$host_arch" "$arch"; do
+        program=$TMP_ROOT/$build/usr/libexec/nubirateo/nubirateo
+        pictures=$TMP_ROOT/$build/usr/share/nubirateo
+        if [ "$build" = "$host_arch" ]; then
+            x11_launch "$program" "$pictures"
+        else
+            x11_launch "$qemu" "$pictures" "$program"
+        fi
+        window=$(x11_wait_window nubirateo 60) || { x11_game_stderr >&2; fail "$build: no game window"; }
+        # The pointer off the buttons, so that neither is lit.
+        x11_move "$window" 20 20
+        wait_for_golden "$window" "emulated-$build-title" "$golden/title.png" >/dev/null
+        x11_click "$window" 320 305
+        wait_for_golden "$window" "emulated-$build-stage-1" "$golden/stage-1.png" >/dev/null
+        x11_key "$window" Escape
+        x11_wait_exit "$GAME_PID" 30
+        rc=$?
+        [ "$rc" -eq 0 ] || { x11_game_stderr >&2; fail "$build: Escape ended the game with exit code $rc"; }
+    done
+    for shot in title stage-1; do
+        differ=$(compare -metric AE "$ARTIFACT_DIR/emulated-$host_arch-$shot.png" "$ARTIFACT_DIR/emulated-$arch-$shot.png" null: 2>&1)
+        [ "$differ" = 0 ] || fail "$shot: $differ pixels differ between $host_arch and $arch"
+    done
+    echo "$arch under $qemu: the title and stage 1 are $host_arch's and the golden frames, pixel for pixel"
     ;;
 
 system)
@@ -239,7 +364,7 @@ system)
     (
         . "$here/../lib/x11_session.sh"
         x11_start || fail "no X session"
-        play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/nubirateo.desktop
+        play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/$app_id.desktop
     ) || fail "the installed game did not play"
     dpkg --purge nubirateo >"$TMP_ROOT/purge.log" 2>&1 || { cat "$TMP_ROOT/purge.log" >&2; fail "dpkg --purge"; }
     left=$(for f in $files; do [ -e "$f" ] || [ -L "$f" ] && echo "$f"; done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/reproducible/reproducible_builds.sh -- each artefact a player gets, built a second time and
-# compared byte for byte with the first: the Debian package, the Windows zip and exe, and every
-# file of the web page.
+# compared byte for byte with the first: the Debian packages (this machine's and arm64's), the
+# Windows zip and exe, and every file of the web page.
 #
 # The first builds are the ones the other tests already made from SOURCE_DIR (the fixtures
 # deb_package, windows_exe and web_page). The second ones come from a clone of SOURCE_DIR in
@@ -9,11 +9,12 @@
 # sources), later, with another umask, locale and time zone, and SOURCE_DATE_EPOCH given from the
 # last commit (the first builds find it themselves). All three second builds run at once.
 #
-# usage: reproducible_builds.sh SOURCE_DIR WORK_DIR VERSION FIRST_DEB_DIR FIRST_WINDOWS_DIR WEB_SITE
+# usage: reproducible_builds.sh SOURCE_DIR WORK_DIR VERSION FIRST_DEB_DIR FIRST_WINDOWS_DIR WEB_SITE CROSS_ARCH
 #   WEB_SITE is the web page's folder relative to the source tree (scripts/build-web.sh builds it
-#   there), the same in the source tree and in the clone.
+#   there), the same in the source tree and in the clone. CROSS_ARCH (arm64) is the architecture
+#   whose package FIRST_DEB_DIR holds beside this machine's.
 set -uo pipefail
-src=$1 work=$2 version=$3 first_deb=$4 first_windows=$5 web_site=$6
+src=$1 work=$2 version=$3 first_deb=$4 first_windows=$5 web_site=$6 cross_arch=$7
 first_web=$src/$web_site
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -82,7 +83,9 @@ started=$(date +%s)
     echo "reproducible_builds: second builds in $clone at $(date -u '+%F %T') UTC (first umask $first_umask," \
          "locale $first_locale; second umask $(umask), locale $LC_ALL, TZ $TZ, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH)"
     cd "$clone"
-    bash scripts/package-linux.sh "$second/deb" >"$work/logs/deb.log" 2>&1 &
+    # One after the other: both pack through the same CPack staging folder in the output folder.
+    { bash scripts/package-linux.sh "$second/deb" &&
+        bash scripts/package-linux.sh --arch "$cross_arch" "$second/deb"; } >"$work/logs/deb.log" 2>&1 &
     deb=$!
     if [ "$windows" = yes ]; then
         bash tests/windows/build_package.sh "$clone" "$second/windows" "$version" >"$work/logs/windows.log" 2>&1 &

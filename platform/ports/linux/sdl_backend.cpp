@@ -125,6 +125,7 @@ platform::NativeWindow* platform::BackendCreateWindow(HWND owner, int width, int
     SDL_SetWindowMaximumSize(window, width * scale, height * scale);
     const Window x11Window = x11Display ? X11WindowOf(window) : 0;
     Place(window, x11Window, usable, width * scale, height * scale);
+    SetIcon(window, x11Window);  // before the window is shown, where window managers look for it
     NativeWindow* native = new (std::nothrow) NativeWindow;
     if (native == nullptr || !Remember(native)) {
         delete native;
@@ -147,6 +148,7 @@ void platform::BackendDestroyWindow(NativeWindow* native) {
         if (*it == native) {
             openWindows.erase(it);
             ForgetInputOf(native);
+            ForgetPicture(native);
             SDL_DestroyWindow(native->window);
             delete native;
             return;

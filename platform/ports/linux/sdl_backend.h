@@ -4,16 +4,21 @@
 // and shows windows; sdl_events.cpp turns SDL's events into input messages (BackendPump);
 // sdl_x11_map.cpp holds the X connection and maps windows without an unbounded wait;
 // sdl_idle.cpp waits for input when the queue is empty (BackendIdle); sdl_present.cpp puts
-// pictures up (BackendPresent).
+// pictures up (BackendPresent); sdl_icon.cpp gives windows the game's icon.
 #pragma once
 
 #include "platform/backend/backend.h"
 #include "platform/backend/present.h"
+#include "platform/ports/linux/packed_pixels.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <vector>
+
+namespace platform::sdl {
+struct XlibPicture;
+}
 
 struct platform::NativeWindow {
     HWND owner = nullptr;
@@ -30,6 +35,12 @@ struct platform::NativeWindow {
     // The picture the window shows, and the surface it went to.
     platform::ShownPicture shown;
     SDL_Surface* shownOn = nullptr;
+    platform::PackedLayout packed;  // the pixels of shownOn when it has fewer than 32 bits
+    // The picture on an X display SDL gives no window surface for (8 bits), through Xlib.
+    platform::sdl::XlibPicture* xlib = nullptr;
+    // The colour map of a window whose visual looks colours up (DirectColor, 8-bit PseudoColor).
+    bool coloursOwned = false;  // looked at, before the first picture
+    Colormap colormap = 0;
 };
 
 namespace platform::sdl {
@@ -63,6 +74,19 @@ void RetryLostMaps();
 // times a second). Anything that sends the display server a request clears it: replies may
 // bring events along.
 extern bool connectionQuiet;
+
+// sdl_icon.cpp: gives a new window the game's icon, from the PNG files built into the program
+// (window_icon_pngs.cpp, written at build time from assets/icon-<N>.png, smallest first).
+void SetIcon(SDL_Window* window, Window x11Window);
+struct EmbeddedPng {
+    const unsigned char* bytes;
+    size_t size;
+};
+extern const EmbeddedPng WINDOW_ICON_PNGS[];
+extern const int WINDOW_ICON_PNG_COUNT;
+
+// sdl_present.cpp: frees what a window being destroyed kept for its picture.
+void ForgetPicture(NativeWindow* native);
 
 // sdl_events.cpp: forgets a window being destroyed in the pointer's held state.
 void ForgetInputOf(NativeWindow* native);
