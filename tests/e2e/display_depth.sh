@@ -26,7 +26,7 @@ wait_for() {
     shot=$ARTIFACT_DIR/depth$depth-$name.ppm
     for ((tries = 0; tries < 150; tries++)); do
         bits=$("$window_pixels" "$window" "$shot") || fail "$name: cannot read the window's pixels"
-        verdict=$(python3 "$here/depth_screenshot.py" "$reference" "$shot" 2 $bits "${shot%.ppm}-diff.png") && {
+        verdict=$(/usr/bin/python3 "$here/depth_screenshot.py" "$reference" "$shot" 2 $bits "${shot%.ppm}-diff.png") && {
             echo "$name: $verdict"; return 0; }
         sleep 0.2
     done

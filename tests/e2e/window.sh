@@ -57,7 +57,7 @@ icon)
     pictures=$empty
     start_game "$@"
     xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON >"$X11_TMP/icon.txt" 2>&1
-    python3 "$here/net_wm_icon.py" "$here/../../assets" ${WINDOW_ICON_SIZES:?} <"$X11_TMP/icon.txt" ||
+    /usr/bin/python3 "$here/net_wm_icon.py" "$here/../../assets" ${WINDOW_ICON_SIZES:?} <"$X11_TMP/icon.txt" ||
         fail "the window's _NET_WM_ICON is not the icon's PNGs (above)"
     ;;
 escape)
