@@ -118,6 +118,8 @@ wine_make_shared() {
     # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
     (
         exec {lock}>"$WINE_PREFIXES/.lock" && flock "$lock" || exit 1
+        # A prefix never completed (a run stopped while making it) is made afresh.
+        [ -f "$shared/prepared" ] || rm -rf "$shared/prefix"
         WINE_MAKING_SHARED=1 wine_prepare "$shared" || exit 1
         wine_stop
         [ "$shared/linked" -nt "$shared/prepared" ] && exit 0
