@@ -5,8 +5,10 @@
 # Usage: playthrough.sh GAME PICTURES_DIR ARTIFACT_DIR [wine WINE_DIR]
 # Saves a screenshot of every screen into ARTIFACT_DIR. Fails when a screen does not look as it
 # should, when the program does not close by itself with exit code 0, or when it closes at
-# another time than 28.75 s after the ending began. With "wine", GAME is the Windows build, run
-# under Wine in a private prefix kept in WINE_DIR (made there on the first run).
+# another time than 28.75 s after the ending began. Each screen is waited for in the window (a
+# screenshot until it shows what is checked), never for a fixed time. With "wine", GAME is the
+# Windows build, run under Wine in a private prefix kept in WINE_DIR (a copy of the shared one
+# when WINE_PREFIXES is set, tests/lib/wine_session.sh).
 # Both builds save the same screenshots under the same names, so that they can be compared.
 # The click points come from the game's stage table (STAGE_POINTS, tests/lib/stage_table.sh).
 set -uo pipefail

@@ -4,10 +4,11 @@
 usage: playthrough.py PAGE_DIR ARTIFACT_DIR [escape]
 
 Serves PAGE_DIR on 127.0.0.1, opens it in Debian's chromium and plays as tests/e2e/playthrough.sh
-plays the Linux build: the same presses, held as a person holds them, at the same moments, and
-the canvas saved under the same names into ARTIFACT_DIR (its own pixels, as the program drew
-them). The stage-clear frame the Linux run caught is a moment of a moving text, so every frame
-shown around that moment is kept in 06-stage-1-clear-rising/ for the comparison to pick from.
+plays the Linux build: the same presses, held as a person holds them, each screen waited for on
+the canvas (never for a fixed time) and saved under the same names into ARTIFACT_DIR (its own
+pixels, as the program drew them). The stage-clear frame the Linux run caught is a moment of a
+moving text, so the page keeps every frame it draws while that text passes between the marks,
+in 06-stage-1-clear-rising/, for the comparison to pick from.
 Fails when a screen does not look as it should, when the page does not end by itself with
 window.gameExitCode 0 about 35.8 s after the last find, or when the page reports an error.
 With "escape", presses Escape on the title instead and checks the end of the page.
