@@ -40,9 +40,12 @@ set(PLATFORM_WEB_SOURCES
 set(PLATFORM_WEB_ENTRY platform/ports/web/entry.cpp)
 set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_SOURCES})
 # Windows: the system supplies the services; only the three text calls are ours, so that they
-# read the program's bytes as code page 932 on a system of any code page. Every Windows program
-# of the project links this list, with the options of nubirateo_windows_program (cmake/platforms/windows.cmake).
-set(PLATFORM_WINDOWS_SOURCES platform/ports/windows/cp932_calls.cpp)
+# read the program's bytes as code page 932 on a system of any code page, and draw the MS faces
+# with the build's own copies where the system lacks them. Every Windows program of the project
+# links this list, with the options of nubirateo_windows_program (cmake/platforms/windows.cmake).
+set(PLATFORM_WINDOWS_SOURCES
+  platform/ports/windows/cp932_calls.cpp platform/ports/windows/cp932_calls.h
+  platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h)
 set(PLATFORM_WINDOWS_FORCED_HEADER platform/ports/windows/cp932_calls.h)
 
 # A host tool of the web build: writes the code page 932 table from glibc's iconv.

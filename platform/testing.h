@@ -6,6 +6,8 @@
 
 #include "platform/win32.h"
 
+#include <string>
+
 // ---- clock (platform/timer.cpp) ------------------------------------------------------------
 // Replaces the clock behind timeGetTime; null puts the monotonic system clock back.
 void PlatformSetClock(DWORD (*clock)());
@@ -24,6 +26,8 @@ void PlatformSetGlyphCacheEnabled(bool enabled);
 // True: every font look-up from now on finds no font file, as on a system without fonts;
 // false: look fonts up again normally. Fonts already made are looked up again when next drawn.
 void PlatformSetFontsUnavailable(bool unavailable);
+// The face name a font holds, as CreateFontA kept it (code page 932 bytes); empty for no font.
+std::string PlatformFontFaceName(HFONT font);
 
 // ---- windows and input (tests/lib/headless/headless_backend.cpp) -------------------------------------
 // With the headless backend windows open without a display; tests give input as a user would

@@ -7,12 +7,16 @@
 # The build tree is OUT_DIR/package (no tests or benchmarks), OUT_DIR/package-ARCH for another
 # architecture; the package lands in OUT_DIR. --arch arm64 cross-builds with Debian's multiarch
 # (crossbuild-essential-arm64 and the :arm64 libraries, cmake/aarch64-linux-gnu.cmake).
+# It installs what building the package needs, the play list, dpkg-dev and file; the package's
+# checks (lintian, man) are the tests' (install-deps.sh with no arguments).
 set -euo pipefail
 # Folders 755 and files 644 in the package whatever the caller's umask, as dpkg-buildpackage
 # does: under umask 077 CPack packs the folders as 700, which nobody but root could enter.
 umask 022
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+# The play list, dpkg-dev (dpkg-buildflags, dpkg-shlibdeps) and file, which CPack needs to find
+# the libraries the program links.
+bash scripts/install-deps.sh --play dpkg-dev file
 host_arch=$(dpkg --print-architecture)
 arch=$host_arch
 if [ "${1:-}" = --arch ]; then

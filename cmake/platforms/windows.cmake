@@ -1,20 +1,62 @@
 # cmake/platforms/windows.cmake -- what every Windows program of the project is built with, and the exe's
-# resources: file icon, version information, application manifest; and the players' readme.
+# resources: file icon, version information, application manifest; the players' readme; and the
+# faces the zip carries.
 #
 # Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
 
-# nubirateo_windows_program(TARGET): the three text calls read code page 932 whatever the
-# system's code page (the forced header binds them to PLATFORM_WINDOWS_SOURCES), the system's
+# nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
+# whatever the system's code page, and the MS faces come from fonts\ beside the exe where the
+# system lacks them (the forced header binds the calls to PLATFORM_WINDOWS_SOURCES), the system's
 # USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
 # that the exe needs no MinGW DLL beside it.
 function(nubirateo_windows_program target)
   nubirateo_sources(sources ${PLATFORM_WINDOWS_SOURCES})
   target_sources(${target} PRIVATE ${sources})
+  target_compile_definitions(${target} PRIVATE ${NUBIRATEO_WINDOWS_FACE_DEFINITIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/${PLATFORM_WINDOWS_FORCED_HEADER}>")
   target_link_libraries(${target} PRIVATE user32 gdi32 winmm)
   target_link_options(${target} PRIVATE -static)
+endfunction()
+
+# The faces the build carries for a system without "ＭＳ 明朝" and "ＭＳ ゴシック": IPA Mincho and
+# IPA Gothic cut to the game's characters, their cell made their em as the MS faces' is, and
+# renamed, as the IPA licence asks of a changed face (scripts/subset-fonts.py --windows). They go
+# in a folder beside the exe with their licence and a note on what changed; the exe loads them
+# for its own process alone (platform/ports/windows/private_faces.cpp). Family and file names:
+set(NUBIRATEO_WINDOWS_FONT_DIR fonts)
+set(NUBIRATEO_WINDOWS_MINCHO "Nubirateo Mincho" nubirateo-mincho.ttf)
+set(NUBIRATEO_WINDOWS_GOTHIC "Nubirateo Gothic" nubirateo-gothic.ttf)
+list(GET NUBIRATEO_WINDOWS_MINCHO 0 NUBIRATEO_WINDOWS_MINCHO_FAMILY)
+list(GET NUBIRATEO_WINDOWS_MINCHO 1 NUBIRATEO_WINDOWS_MINCHO_FILE)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 0 NUBIRATEO_WINDOWS_GOTHIC_FAMILY)
+list(GET NUBIRATEO_WINDOWS_GOTHIC 1 NUBIRATEO_WINDOWS_GOTHIC_FILE)
+set(NUBIRATEO_WINDOWS_FACE_DEFINITIONS
+    "NUBIRATEO_FONT_DIR=L\"${NUBIRATEO_WINDOWS_FONT_DIR}\""
+    "NUBIRATEO_MINCHO_FAMILY=L\"${NUBIRATEO_WINDOWS_MINCHO_FAMILY}\""
+    "NUBIRATEO_MINCHO_FILE=L\"${NUBIRATEO_WINDOWS_MINCHO_FILE}\""
+    "NUBIRATEO_GOTHIC_FAMILY=L\"${NUBIRATEO_WINDOWS_GOTHIC_FAMILY}\""
+    "NUBIRATEO_GOTHIC_FILE=L\"${NUBIRATEO_WINDOWS_GOTHIC_FILE}\"")
+
+# nubirateo_windows_faces(OUT_VAR): builds the two faces, their licence and the note into
+# NUBIRATEO_WINDOWS_FONT_DIR under the build folder, as they go beside the exe, so that the
+# programs built there find them as the unpacked zip's exe does (target windows_faces). Sets
+# OUT_VAR to the files, for the install rules.
+function(nubirateo_windows_faces out_var)
+  find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  nubirateo_sources(text_sources ${GAME_SOURCES})
+  set(dir ${CMAKE_BINARY_DIR}/${NUBIRATEO_WINDOWS_FONT_DIR})
+  set(files ${dir}/${NUBIRATEO_WINDOWS_MINCHO_FILE} ${dir}/${NUBIRATEO_WINDOWS_GOTHIC_FILE}
+            ${dir}/IPA_Font_License_Agreement_v1.0.txt ${dir}/README_fonts.txt)
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND ${HOST_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py --windows
+            --mincho ${NUBIRATEO_WINDOWS_MINCHO} --gothic ${NUBIRATEO_WINDOWS_GOTHIC} ${dir} ${text_sources}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py ${text_sources}
+    COMMENT "The Windows build's own faces, cut to the game's characters" VERBATIM)
+  add_custom_target(windows_faces ALL DEPENDS ${files})
+  set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
 # The name players see in Explorer (version information) and in the readme.

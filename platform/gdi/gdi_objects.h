@@ -58,7 +58,7 @@ struct FontData {
     bool italic = false;
     DWORD charSet = DEFAULT_CHARSET;
     DWORD pitchAndFamily = 0;
-    char face[LF_FACESIZE] = {};  // code page 932 bytes, NUL-terminated, cut at a character boundary
+    char face[LF_FACESIZE] = {};  // code page 932 bytes, NUL-terminated: the first LF_FACESIZE - 1 given
     void* rendering = nullptr;    // text.cpp's resolved face at this size; owned by text.cpp's cache
 };
 

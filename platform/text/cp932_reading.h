@@ -2,10 +2,11 @@
 // byte becomes; the table of pairs is the caller's (iconv on Linux and the web, the system's on Windows)
 //
 // Windows reads code page 932 one character at a time: a lead byte (0x81-0x9F, 0xE0-0xFC) and
-// whatever byte follows it form one character, any other byte is a character of its own. A
-// pair that the code page does not assign, a lead byte with a byte after it that cannot be a
-// trail byte, and a lead byte with nothing after it each become the code page's default
-// character, U+30FB "・", once. The single bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift-JIS
+// whatever byte follows it form one character, unless that byte is NUL; any other byte is a
+// character of its own. A pair that the code page does not assign, a lead byte with a byte after
+// it that cannot be a trail byte, and a lead byte with nothing or NUL after it each become the
+// code page's default character, U+30FB "・", once; the NUL after it stays a NUL, so a lead byte
+// never swallows a string's end (tests/unit/platform/text/cp932_windows.txt pins all of it). The single bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift-JIS
 // leaves out, Windows' table maps to U+0080 and U+F8F0-U+F8F3. Every build reads by these rules,
 // so that a bad string draws the same on every system, whatever its own converter makes of it.
 #pragma once
@@ -36,9 +37,10 @@ size_t ReadCp932(const char* bytes, size_t count, char32_t* out, size_t capacity
     for (size_t i = 0; i < count && stored < capacity;) {
         unsigned char lead = b[i];
         if (IsCp932LeadByte(lead)) {
-            bool paired = i + 1 < count && IsCp932TrailByte(b[i + 1]);
+            bool followed = i + 1 < count && b[i + 1] != 0;
+            bool paired = followed && IsCp932TrailByte(b[i + 1]);
             out[stored++] = paired ? lookUp(b + i, 2) : CP932_DEFAULT_CHARACTER;
-            i += 2;   // the byte after a lead byte is taken whatever it is, as Windows takes it
+            i += followed ? 2 : 1;   // any byte but NUL after a lead byte is taken, as Windows takes it
             continue;
         }
         if (lead < 0x80) {

@@ -6,6 +6,7 @@
 // a font for every line, as the game does, costs a table look-up. Glyphs come from the glyph
 // cache as GDI's 17 levels; drawing looks each pixel's new bytes up in a table of the text colour.
 #include "platform/text/codepage.h"
+#include "platform/text/cp932_reading.h"
 #include "platform/text/font_lookup.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/text/glyph_cache.h"
@@ -52,19 +53,11 @@ TextState& State() {
     return state;
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// GDI takes a weight to the nearest hundred: from 551 on it asks for semibold or heavier, which
+// a face with no bold of its own (the faces the game names) gets by emboldening its regular.
+constexpr int LAST_REGULAR_WEIGHT = 550;
 
-// Length of the longest prefix of `face` that fits `room` bytes without splitting a
-// code page 932 double-byte character.
-size_t FaceLengthAtCharBoundary(const char* face, size_t room) {
-    size_t i = 0;
-    while (face[i] != '\0') {
-        size_t length = IsLeadByte(static_cast<unsigned char>(face[i])) && face[i + 1] != '\0' ? 2 : 1;
-        if (i + length > room) break;
-        i += length;
-    }
-    return i;
-}
+bool WantsBold(const platform::FontData* font) { return font && font->weight > LAST_REGULAR_WEIGHT; }
 
 int ClampPixels(int64_t pixels) { return int(std::clamp<int64_t>(pixels, 1, MAX_PIXELS)); }
 
@@ -101,7 +94,7 @@ void Resolve(const platform::FontData* font, FontInstance& instance) {
         }
     }
     instance.style = 0;
-    if (font && font->weight >= 600) instance.style |= platform::GLYPH_BOLD;
+    if (WantsBold(font)) instance.style |= platform::GLYPH_BOLD;
     if (font && font->italic) instance.style |= platform::GLYPH_ITALIC;
     instance.lookupGeneration = State().lookupGeneration;
 }
@@ -117,7 +110,7 @@ FontInstance& InstanceFor(platform::FontData* font) {
     std::string key = font ? font->face : "";
     key += '\0';
     key += std::to_string(font ? font->height : 0);
-    key += font && font->weight >= 600 ? 'b' : 'n';
+    key += WantsBold(font) ? 'b' : 'n';
     key += font && font->italic ? 'i' : 'r';
     FontInstance& instance = s.instances[key];
     if (instance.lookupGeneration != s.lookupGeneration) Resolve(font, instance);
@@ -220,13 +213,13 @@ void FillCells(const Pen& pen, int64_t width) {
 }
 
 // Bytes of the next piece of text to decode, at most `limit`, ending at a character boundary so
-// that decoding the piece alone gives what decoding the whole would (a lead byte takes the
-// byte after it, whatever that is).
+// that decoding the piece alone gives what decoding the whole would (a lead byte and the byte
+// after it stay together).
 size_t NextPiece(const unsigned char* bytes, size_t count, size_t limit) {
     if (count <= limit) return count;
     size_t i = 0;
     while (i < limit) {
-        size_t length = IsLeadByte(bytes[i]) ? 2 : 1;
+        size_t length = platform::IsCp932LeadByte(bytes[i]) ? 2 : 1;
         if (i + length > limit) break;
         i += length;
     }
@@ -252,8 +245,10 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int /*cEscapement*/, int /*cOr
     font.italic = bItalic != 0;
     font.charSet = iCharSet;
     font.pitchAndFamily = iPitchAndFamily;
+    // The first LF_FACESIZE - 1 bytes, as CreateFontA keeps them: a double-byte character cut
+    // by the limit leaves its lead byte, which reads as "・" like any lead byte at a string's end.
     if (pszFaceName) {
-        size_t length = FaceLengthAtCharBoundary(pszFaceName, LF_FACESIZE - 1);
+        size_t length = strnlen(pszFaceName, LF_FACESIZE - 1);
         std::memcpy(font.face, pszFaceName, length);
         font.face[length] = '\0';
     }
@@ -312,6 +307,11 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) try {
 }
 
 void PlatformSetGlyphCacheEnabled(bool enabled) { platform::SetGlyphCacheEnabled(enabled); }
+
+std::string PlatformFontFaceName(HFONT font) {
+    platform::GdiObject* object = platform::GdiLookup(font, platform::GdiKind::Font);
+    return object ? std::string(object->font.face) : std::string();
+}
 
 void PlatformSetFontsUnavailable(bool unavailable) {
     platform::ResetFaceLookups(unavailable);

@@ -12,8 +12,8 @@
 # lit. web runs the WebAssembly replay under node; wine builds the replay for Windows in the
 # configured Windows build folder (its target frame_replay: the exe's own sources against real
 # GDI) and runs it under Wine in a prefix of its own under WORK_DIR, as a Japanese system or, with
-# WINE_LOCALE set (tests/lib/wine_session.sh), another one; that build is then named
-# wine-<locale>. arm64 builds the replay (target frame_replay) in the configured cross build
+# WINE_LOCALE and WINE_FONTS set (tests/lib/wine_session.sh), another one; that build is then
+# named wine-<locale>. arm64 builds the replay (target frame_replay) in the configured cross build
 # folder (cmake/aarch64-linux-gnu.cmake; scripts/package-linux.sh --arch arm64 makes one) and
 # runs it under qemu-user with the system's arm64 libraries. Each writes WORK_DIR/<build>.txt
 # and compares it with linux.txt; on a difference the first differing frame is written from both
@@ -70,7 +70,8 @@ wine)
     . "$root/tests/lib/wine_session.sh"
     trap 'wine_stop; x11_cleanup' EXIT
     x11_start || fail "no X display for Wine"
-    wine_prepare "$work/wine-prefix-$WINE_LOCALE" || fail "cannot prepare the Wine prefix in $work/wine-prefix-$WINE_LOCALE"
+    prefix=$work/wine-prefix-$WINE_LOCALE-$WINE_FONTS
+    wine_prepare "$prefix" || fail "cannot prepare the Wine prefix in $prefix"
     name=wine-$WINE_LOCALE ;;
 arm64)
     command -v qemu-aarch64-static >/dev/null || fail "no qemu-aarch64-static (package qemu-user-static)"

@@ -2,8 +2,11 @@
 # tests/windows/build_package.sh -- the Windows build as a player gets it: configures the project
 # with the MinGW-w64 toolchain file into a build folder of its own, builds nubirateo.exe, packs the
 # zip with CPack, and checks both: an x86-64 GUI executable that needs no DLL but the system's,
-# and an archive holding one folder with exactly the exe, the stage table's pictures and the
-# players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends).
+# and an archive holding one folder with exactly the exe, the stage table's pictures, the
+# players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends),
+# and in fonts/ the two faces the game carries with their licence and a note on what was changed:
+# each face renamed away from IPA's names (as the IPA licence asks of a changed face), its cell
+# its em.
 # usage: build_package.sh <source dir> <build dir> <version> [TARGET...]   (exit 77 = skipped: no
 #   cross compiler); each TARGET (the tests' probes and replay) is built as well, beside the exe
 set -euo pipefail
@@ -62,10 +65,45 @@ def check_pe(name, data):
 
 check_pe(exe_path, open(exe_path, "rb").read())
 
-expected = sorted([f"{folder}/nubirateo.exe", f"{folder}/{README}"] + [f"{folder}/{p}" for p in pictures])
+def font_facts(name, data):
+    """The names a TrueType face goes by (Windows records), and its em and Windows cell."""
+    count = struct.unpack_from(">H", data, 4)[0]
+    tables = {}
+    for i in range(count):
+        tag, _, offset, length = struct.unpack_from(">4sIII", data, 12 + 16 * i)
+        tables[tag] = offset
+    assert b"name" in tables and b"OS/2" in tables and b"head" in tables, f"{name}: not a TrueType face"
+    base = tables[b"name"]
+    records, strings = struct.unpack_from(">HH", data, base + 2)
+    names = set()
+    for i in range(records):
+        platform, _, _, name_id, length, offset = struct.unpack_from(">HHHHHH", data, base + 6 + 12 * i)
+        if platform == 3 and name_id in (1, 3, 4, 6, 16, 17, 18, 21):
+            names.add(data[base + strings + offset:base + strings + offset + length].decode("utf-16-be"))
+    em = struct.unpack_from(">H", data, tables[b"head"] + 18)[0]
+    ascent, descent = struct.unpack_from(">HH", data, tables[b"OS/2"] + 74)
+    return names, em, ascent + descent
+
+FONTS = f"{folder}/fonts/"
 with zipfile.ZipFile(zip_path) as archive:
     got = sorted(n for n in archive.namelist() if not n.endswith("/"))
+    faces = [n for n in got if n.startswith(FONTS) and n.endswith(".ttf")]
+    expected = sorted([f"{folder}/nubirateo.exe", f"{folder}/{README}"] + [f"{folder}/{p}" for p in pictures] +
+                      faces + [FONTS + "IPA_Font_License_Agreement_v1.0.txt", FONTS + "README_fonts.txt"])
     assert got == expected, f"{zip_path} holds\n  {got}\nexpected\n  {expected}"
+    assert len(faces) == 2, f"{zip_path}: {len(faces)} faces in {FONTS}, expected a Mincho and a Gothic"
+    for face in faces:
+        names, em, cell = font_facts(face, archive.read(face))
+        # IPA Font License, Article 3.1 (4): no name that is or contains the original's.
+        for n in names | {face[len(FONTS):]}:
+            assert "ipa" not in n.lower(), f"{face}: a changed face goes by the IPA name '{n}'"
+        assert cell == em, f"{face}: its Windows cell is {cell} units, its em {em}: it would draw smaller"
+    licence = archive.read(FONTS + "IPA_Font_License_Agreement_v1.0.txt").decode("utf-8-sig")
+    assert "IPA Font License Agreement v1.0" in licence and "Derived Program" in licence, \
+        f"{zip_path}: the fonts' licence is not the IPA Font License Agreement"
+    note = archive.read(FONTS + "README_fonts.txt").decode("utf-8-sig")
+    for needed in [face[len(FONTS):] for face in faces] + ["usWinDescent", "https://moji.or.jp/ipafont/"]:
+        assert needed in note, f"{FONTS}README_fonts.txt does not mention {needed}"
     check_pe(f"{zip_path}: nubirateo.exe", archive.read(f"{folder}/nubirateo.exe"))
     for p in pictures:
         assert archive.read(f"{folder}/{p}") == open(os.path.join(assets, p), "rb").read(), \
@@ -83,5 +121,6 @@ assert version in first_line, f"{README}: the first line '{first_line}' does not
 for needed in ["nubirateo.exe", "1-c.bmp", "Permission is hereby granted"]:
     assert needed in text, f"{README} does not mention {needed}"
 print(f"build_package: {exe_path} is an x86-64 Windows GUI executable; {zip_path} holds {folder}/ "
-      f"with nubirateo.exe, the {len(pictures)} pictures and {README}")
+      f"with nubirateo.exe, the {len(pictures)} pictures, {README} and fonts/ with two renamed faces, "
+      f"their licence and the note")
 PY

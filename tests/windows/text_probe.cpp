@@ -7,9 +7,16 @@
 // run under Wine, so that tests/windows/probe_crosscheck.sh can compare the two text renderers
 // case by case. Each case is one TextOutA call in a font made as Canvas::SetFont makes it, on a
 // 24-bit top-down DIB section filled with the case's background, written to OUT_DIR/<name>.ppm.
-// Output, one line a case: <name>\t<width>x<height>.
+// Output, one line a case: <name>\t<width>x<height>. Then one line a face name given to CreateFontA
+// at the length limit: face-<bytes>-<what>\t<the name the font holds, as UTF-16 units in hex>;
+// on a Japanese system the Windows probe also reads the name the system's own CreateFontA keeps,
+// and adds it to the line when it is another.
 #include "platform/win32.h"
 #include "probe_ppm.h"
+#ifndef _WIN32
+#include "platform/testing.h"
+#include "platform/text/codepage.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +37,7 @@ struct Case {
     COLORREF text;
     COLORREF ground;
     const char* bytes;   // code page 932 (this file is compiled as such)
+    int weight = FW_NORMAL;
 };
 
 const COLORREF WHITE = RGB(255, 255, 255), BLACK = RGB(0, 0, 0);
@@ -94,6 +102,19 @@ const Case CASES[] = {
     {"half-width-kana", GOTHIC, 20, WHITE, BLACK, "A\xb1\xdf" "B"},
     {"nec-row-13", GOTHIC, 20, WHITE, BLACK, "A\x87\x40\x87\x90" "B"},
     {"ibm-extension", GOTHIC, 20, WHITE, BLACK, "A\xfa\x40\xfc\x4b" "B"},
+    // Weights on both sides of where bold is made from the regular face (the faces have no bold
+    // of their own): 0 is the default weight.
+    {"weight-0", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 0},
+    {"weight-500", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 500},
+    {"weight-550", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 550},
+    {"weight-551", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 551},
+    {"weight-599", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 599},
+    {"weight-600", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 600},
+    {"weight-601", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 601},
+    {"weight-700", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 700},
+    {"weight-1000", MINCHO, 30, WHITE, BLACK, "あ漢字Ag", 1000},
+    {"weight-gothic-599", GOTHIC, 20, BLACK, WHITE, "済済Ag", 599},
+    {"weight-gothic-600", GOTHIC, 20, BLACK, WHITE, "済済Ag", 600},
     // What they may come out as, in valid bytes.
     {"ref-a-dot-b", GOTHIC, 20, WHITE, BLACK, "A・B"},
     {"ref-ab-dot", GOTHIC, 20, WHITE, BLACK, "AB・"},
@@ -128,7 +149,7 @@ bool Probe(const std::string& outDir, const Case& c) {
         }
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontA(c.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    HFONT font = CreateFontA(c.height, 0, 0, 0, c.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH, c.face);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
@@ -147,6 +168,69 @@ bool Probe(const std::string& outDir, const Case& c) {
     }
     printf("%s\t%dx%d\n", c.name, WIDTH, height);
     return true;
+}
+
+HFONT SystemCreateFontA(const char* face);
+
+// The face name a font holds, as UTF-16 units in hex.
+std::string HeldFace(HFONT font) {
+    std::string hex;
+    char unit[8];
+#ifdef _WIN32
+    LOGFONTW logFont = {};
+    GetObjectW(font, sizeof logFont, &logFont);
+    for (int i = 0; i < LF_FACESIZE && logFont.lfFaceName[i]; ++i) {
+        snprintf(unit, sizeof unit, "%s%04x", hex.empty() ? "" : " ", unsigned(logFont.lfFaceName[i]));
+        hex += unit;
+    }
+#else
+    std::string bytes = PlatformFontFaceName(font);
+    std::u32string points(bytes.size(), U'\0');
+    points.resize(platform::DecodeCp932(bytes.data(), bytes.size(), points.data(), points.size()));
+    for (char32_t c : points) {
+        snprintf(unit, sizeof unit, "%s%04x", hex.empty() ? "" : " ", unsigned(c));
+        hex += unit;
+    }
+#endif
+    return hex.empty() ? "-" : hex;
+}
+
+std::string Repeat(const char* piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Face names of 31, 32 and 33 bytes, and double-byte characters ("ゴ") up to, across and past the
+// limit of LF_FACESIZE - 1 bytes.
+void ProbeFaceNames() {
+    const struct {
+        const char* what;
+        std::string name;
+    } names[] = {
+        {"ascii", Repeat("a", 31)},
+        {"ascii", Repeat("a", 32)},
+        {"ascii", Repeat("a", 33)},
+        {"double-at-end", Repeat("a", 29) + "ゴ"},
+        {"double-across", Repeat("a", 30) + "ゴ"},
+        {"double-past", Repeat("a", 31) + "ゴ"},
+        {"doubles-and-byte", Repeat("ゴ", 15) + "a"},
+        {"doubles", Repeat("ゴ", 16)},
+        {"doubles", Repeat("ゴ", 17)},
+    };
+    for (const auto& n : names) {
+        HFONT font = CreateFontA(20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH, n.name.c_str());
+        std::string held = HeldFace(font);
+        DeleteObject(font);
+        printf("face-%zu-%s\t%s", n.name.size(), n.what, held.c_str());
+        if (HFONT system = SystemCreateFontA(n.name.c_str())) {
+            std::string systemHeld = HeldFace(system);
+            DeleteObject(system);
+            if (systemHeld != held) printf("\tthe system's CreateFontA: %s", systemHeld.c_str());
+        }
+        printf("\n");
+    }
 }
 
 }  // namespace
@@ -170,6 +254,22 @@ int main(int argc, char** argv) {
             ok = Probe(argv[1], c) && ok;
             ++n;
         }
+    ProbeFaceNames();
     fflush(stdout);
     return ok ? 0 : 1;
 }
+
+// The system's own CreateFontA on a Japanese Windows (code page 932), past the game's call that
+// cp932_calls.h puts in its place; none elsewhere, nor on our layer, which has only the one.
+namespace {
+#ifdef _WIN32
+#undef CreateFontA
+HFONT SystemCreateFontA(const char* face) {
+    if (GetACP() != 932) return nullptr;
+    return CreateFontA(20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH, face);
+}
+#else
+HFONT SystemCreateFontA(const char*) { return nullptr; }
+#endif
+}  // namespace

@@ -40,7 +40,7 @@ TEST(CodePage932, DecodesAsWindowsDoes) {
         {"lead byte before 0x7F", "A\x82\x7F" "B", U"A・B"},
         {"lead byte before 0xFF", "A\x82\xFF" "B", U"A・B"},
         {"lead byte before a lead byte pairs with it", "A\x81\x81\x40" "B", U"A＝@B"},
-        {"lead byte before NUL takes the NUL", std::string("A\x82\0B", 4), U"A・B"},
+        {"lead byte before NUL leaves the NUL", std::string("A\x82\0B", 4), std::u32string(U"A・\0B", 4)},
         {"NUL on its own stays", std::string("A\0B", 3), std::u32string(U"A\0B", 3)},
         {"0x80 and 0xA0", "\x80\xA0", U"\u0080\uF8F0"},
         {"0xFD to 0xFF", "\xFD\xFE\xFF", U"\uF8F1\uF8F2\uF8F3"},
