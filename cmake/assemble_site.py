@@ -4,14 +4,18 @@
 usage: assemble_site.py SITE_DIR STAGE_DIR WEB_DIR LICENCE ICON...
 
 Takes the program (nubirateo.js, nubirateo.wasm) and the pack (nubirateo.data, nubirateo-data.js)
-from STAGE_DIR, and index.html, page.js, sw.js and manifest.webmanifest from WEB_DIR. The
-program, data and script files get their content's hash in their names, so that a browser can
-never meet one build's script with another's program; page.js learns those names, index.html
-names page.js, the offline worker sw.js gets the list of files and a version made of them, the
-manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve them.
+from STAGE_DIR, and index.html, watch.js, page.js, sw.js and manifest.webmanifest from WEB_DIR.
+The program, data and script files get their content's hash in their names, so that a browser
+can never meet one build's script with another's program; page.js learns those names with each
+file's SHA-256 and size (it checks what it loads), index.html names page.js with its SHA-256
+(integrity), the offline worker sw.js gets
+the list of files, the digests it checks before it caches and a version made of them, the
+manifest its icons. Every file gets a `gzip -9n` copy beside it for static hosts that serve
+them, where that copy is smaller.
 The output depends on the inputs only (no dates, no names of folders, no random numbers), so two
 builds compare equal.
 """
+import base64
 import hashlib
 import json
 import pathlib
@@ -27,6 +31,11 @@ HASHED_FROM_STAGE = ["nubirateo.wasm", "nubirateo.data", "nubirateo-data.js", "n
 
 def digest(data):
     return hashlib.sha256(data).hexdigest()
+
+
+def integrity(data):
+    """SHA-256 as base64, as a script's integrity attribute and crypto.subtle's digest give it."""
+    return base64.b64encode(hashlib.sha256(data).digest()).decode("ascii")
 
 
 def hashed_name(name, data):
@@ -89,15 +98,20 @@ def main():
         names[name] = hashed_name(name, data)
         files[names[name]] = data
 
+    checked = {name: [names[name], integrity(files[names[name]]), len(files[names[name]])] for name in names}
     page = (web / "page.js").read_text(encoding="utf-8")
-    page = substitute(page, "var FILES = {};", "var FILES = " + json.dumps(names, sort_keys=True) + ";", "page.js")
+    page = substitute(page, "var FILES = {};", "var FILES = " + json.dumps(checked, sort_keys=True) + ";", "page.js")
     page_bytes = page.encode("utf-8")
     names["page.js"] = hashed_name("page.js", page_bytes)
     files[names["page.js"]] = page_bytes
 
     index = (web / "index.html").read_text(encoding="utf-8")
-    index = substitute(index, '<script src="page.js">', f'<script src="{names["page.js"]}">', "index.html")
+    index = substitute(index, '<script src="page.js"',
+                       f'<script src="{names["page.js"]}" integrity="sha256-{integrity(page_bytes)}"', "index.html")
     files["index.html"] = index.encode("utf-8")
+    # The watch keeps its name, as the page does, and is asked for afresh with it: it must run
+    # where nothing else can, a page opened as a file included (which no integrity check passes).
+    files["watch.js"] = (web / "watch.js").read_bytes()
 
     manifest = json.loads((web / "manifest.webmanifest").read_text(encoding="utf-8"))
     manifest["icons"] = [icon_entry(p) for p in icons]
@@ -112,13 +126,22 @@ def main():
     worker = (web / "sw.js").read_text(encoding="utf-8")
     worker = substitute(worker, "var VERSION = 'unassembled';", f"var VERSION = '{version}';", "sw.js")
     worker = substitute(worker, "var FILES = [];", "var FILES = " + json.dumps(cached) + ";", "sw.js")
+    digests = {names[name]: integrity(files[names[name]]) for name in sorted(names)}
+    worker = substitute(worker, "var DIGESTS = {};", "var DIGESTS = " + json.dumps(digests, sort_keys=True) + ";",
+                        "sw.js")
     files["sw.js"] = worker.encode("utf-8")
 
     empty_site(site)
+    squeezed = 0
     for name, data in sorted(files.items()):
         (site / name).write_bytes(data)
-        subprocess.run(["gzip", "-9nkf", str(site / name)], check=True)
-    print(f"assemble_site: {len(files)} files, version {version}, in {site}")
+        # A copy a static host may send instead: only where it saves bytes (PNGs are compressed
+        # already, and their gzip copies came out larger).
+        packed = subprocess.run(["gzip", "-9nc", str(site / name)], check=True, capture_output=True).stdout
+        if len(packed) < len(data):
+            (site / (name + ".gz")).write_bytes(packed)
+            squeezed += 1
+    print(f"assemble_site: {len(files)} files ({squeezed} with a .gz), version {version}, in {site}")
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/install-deps.sh emscripten python3-fonttools python3-websocket python3-numpy python3-pil chromium firefox-esr imagemagick dpkg-dev \
+bash scripts/install-deps.sh emscripten python3-fonttools python3-websocket python3-numpy python3-pil chromium firefox-esr nginx imagemagick dpkg-dev \
   g++ cmake xz-utils
 
 # emcc 3.1.6 finds Debian's node-acorn only through NODE_PATH when node is not Debian's own.

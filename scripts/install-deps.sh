@@ -34,8 +34,9 @@ test_packages=(
   # test and benchmark harnesses (libxml2: the hit-box test reads the pictures' SVG sources)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
   # the same program built as a Windows executable (its own faces cut and renamed with fontTools),
-  # and played under Wine in a Japanese locale and others
-  g++-mingw-w64-x86-64-posix python3-fonttools wine wine64 locales
+  # and played under Wine in a Japanese locale and others; its installer (wixl and msibuild from
+  # msitools, olefile to date its summary)
+  g++-mingw-w64-x86-64-posix python3-fonttools wine wine64 locales wixl msitools python3-olefile
   # small checks in the test scripts (executable headers, archive contents)
   python3 python3-numpy python3-pil
   # checking the installed desktop entry

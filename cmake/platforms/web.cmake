@@ -112,7 +112,7 @@ set(WEB_LINK_OPTIONS
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
 # The entry and the backend are compiled into the program itself, so the layer's calls into the
 # backend resolve whatever the order of the libraries.
-nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${BACKEND_WEB_SOURCES})
+nubirateo_sources(WEB_PROGRAM_SOURCES ${PLATFORM_WEB_ENTRY} ${PLATFORM_WEB_PROGRAM_SOURCES} ${BACKEND_WEB_SOURCES})
 cp932_copies(PROGRAM_COPIES ${WEB_PROGRAM_SOURCES})
 add_executable(nubirateo ${PROGRAM_COPIES})
 add_dependencies(nubirateo cp932_headers)
@@ -147,7 +147,7 @@ add_custom_command(
   WORKING_DIRECTORY ${NUBIRATEO_WEB_OUT}
   COMMENT "Packing the pictures and fonts")
 # The site: hashed names, the offline worker's file list, the manifest's icons, a .gz of each.
-set(WEB_PAGE_SOURCES web/index.html web/page.js web/sw.js web/manifest.webmanifest)
+set(WEB_PAGE_SOURCES web/index.html web/watch.js web/page.js web/sw.js web/manifest.webmanifest)
 nubirateo_sources(WEB_PAGE_FILES ${WEB_PAGE_SOURCES})
 set(WEB_ICONS)
 foreach(size ${NUBIRATEO_ICON_SIZES})

@@ -5,8 +5,9 @@
 # Included by the top CMakeLists.txt's Windows block (MinGW-w64 toolchain).
 
 # nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
-# whatever the system's code page, and the MS faces come from fonts\ beside the exe where the
-# system lacks them (the forced header binds the calls to PLATFORM_WINDOWS_SOURCES), the system's
+# whatever the system's code page, the MS faces come from fonts\ beside the exe where the system
+# lacks them, PeekMessage idles, LoadImageA checks a picture's header first (the forced headers
+# bind the calls to PLATFORM_WINDOWS_SOURCES), the system's
 # USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
 # that the exe needs no MinGW DLL beside it.
 function(nubirateo_windows_program target)
@@ -14,8 +15,10 @@ function(nubirateo_windows_program target)
   target_sources(${target} PRIVATE ${sources})
   target_compile_definitions(${target} PRIVATE ${NUBIRATEO_WINDOWS_FACE_DEFINITIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/${PLATFORM_WINDOWS_FORCED_HEADER}>")
+  # One argument each (-include joined to its path), so that a source path with spaces stays whole.
+  foreach(header ${PLATFORM_WINDOWS_FORCED_HEADERS})
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/${header}>")
+  endforeach()
   target_link_libraries(${target} PRIVATE user32 gdi32 winmm)
   target_link_options(${target} PRIVATE -static)
 endfunction()
@@ -116,4 +119,27 @@ function(nubirateo_windows_readme out_var)
   configure_file(${CMAKE_SOURCE_DIR}/platform/ports/windows/readme.txt.in ${CMAKE_BINARY_DIR}/readme.txt @ONLY
                  NEWLINE_STYLE CRLF)
   set(${out_var} ${CMAKE_BINARY_DIR}/readme.txt PARENT_SCOPE)
+endfunction()
+
+# The installer's one fixed fact: the upgrade code that every version of the game shares, so that
+# installing a newer one replaces the older (the product code is made from it and the version).
+set(NUBIRATEO_UPGRADE_CODE 20CA5CD6-22CD-4BFE-8955-38CE401AD0BD)
+
+# nubirateo_windows_installer(EXE_TARGET): cpack, after the zip, also makes
+# nubirateo-<version>-win64.msi from the same install rules (cmake/windows_msi_pack.cmake, with
+# wixl): a per-user install with a Start-menu shortcut and an entry in the installed programs.
+# Call before include(CPack).
+function(nubirateo_windows_installer exe_target)
+  find_program(HOST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  set(CPACK_POST_BUILD_SCRIPTS ${CPACK_POST_BUILD_SCRIPTS} ${CMAKE_SOURCE_DIR}/cmake/windows_msi_pack.cmake PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_BINARY_DIR ${CMAKE_BINARY_DIR} PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_CMAKE ${CMAKE_COMMAND} PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_PYTHON ${HOST_PYTHON} PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_ICON ${CMAKE_SOURCE_DIR}/assets/icon.ico PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_UPGRADE_CODE ${NUBIRATEO_UPGRADE_CODE} PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_TITLE ${NUBIRATEO_TITLE} PARENT_SCOPE)
+  # The publisher the installed programs show: the copyright holder without the year.
+  string(REGEX REPLACE "^[0-9, -]+" "" publisher "${NUBIRATEO_COPYRIGHT}")
+  set(CPACK_NUBIRATEO_PUBLISHER ${publisher} PARENT_SCOPE)
+  set(CPACK_NUBIRATEO_EXE ${exe_target}.exe PARENT_SCOPE)
 endfunction()

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/image/bmp_header.h"   // BMP_MAX_SIDE, BMP_MAX_PIXELS: what is decoded at all
+
 namespace platform {
 
 // A decoded picture in the layout of a 24-bit BI_RGB DIB section: rows bottom-up (the first
@@ -19,16 +21,11 @@ struct BmpImage {
     uint8_t* bits = nullptr;  // allocated with calloc; the caller owns it and frees it
 };
 
-// Sides of 65536 pixels and more are refused, as the Windows loader does.
-constexpr int BMP_MAX_SIDE = 65535;
-// No picture of more pixels is decoded (192 MiB of output): a run-length file of a few
-// bytes may claim any size, and an uncompressed one is already bounded by its file size.
-constexpr int64_t BMP_MAX_PIXELS = int64_t(64) << 20;
-
 // Decodes a whole .bmp file held in memory (the 14-byte file header first). Called by
 // LoadImageA and by the tests and the fuzz target. Never reads outside data[0, size), never
 // writes outside the picture it allocates, and allocates only after checking that the file
-// can hold the picture it claims (or, for run-length files, that it is within the bounds).
+// can hold the picture it claims (or, for run-length files, that it is within the bounds):
+// CheckBmpHeader with the buffer's size as the file's.
 // Returns null and fills `image` on success; on failure returns a short reason in English and
 // leaves `image` empty (bits null).
 const char* DecodeBmp(const uint8_t* data, size_t size, BmpImage* image);

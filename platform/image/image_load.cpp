@@ -1,5 +1,6 @@
 // platform/image/image_load.cpp -- LoadImageA: the stock icon and cursor, and .bmp files as DIB sections
 #include "platform/image/bmp_decode.h"
+#include "platform/image/bmp_header.h"
 #include "platform/text/codepage.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/win32.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -27,26 +29,45 @@ char arrowCursor;
 
 bool IsResourceId(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
 
-// Reads the whole of an open file, at most `limit` bytes (its size when it was opened), into
-// memory the caller frees; `*length` is what was there to read. A file that another program
-// cuts short meanwhile gives fewer bytes, as a file that was short from the start does (the
-// file is read rather than mapped: a mapped page past a new end of the file would end the
-// program with SIGBUS when touched). Null when the memory cannot be had or reading fails.
-uint8_t* ReadWholeFile(int fd, size_t limit, size_t* length) {
-    uint8_t* data = static_cast<uint8_t*>(malloc(limit));
-    if (!data) return nullptr;
+// Reads up to `limit` bytes of an open file from its current position into `data`; returns how
+// many there were (fewer at the end of the file, which another program may have cut short
+// meanwhile: the file is read rather than mapped, since a mapped page past a new end of the
+// file would end the program with SIGBUS when touched), or -1 when reading fails.
+ssize_t ReadUpTo(int fd, uint8_t* data, size_t limit) {
     size_t done = 0;
     while (done < limit) {
         ssize_t got = read(fd, data + done, limit - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            free(data);
-            return nullptr;
-        }
+        if (got < 0) return -1;
         if (got == 0) break;   // the end, sooner than the size said
         done += size_t(got);
     }
-    *length = done;
+    return ssize_t(done);
+}
+
+// Reads the part of an open bitmap file of `fileSize` bytes that decoding uses, into memory
+// the caller frees; `*length` is what was there to read. The headers are read and checked
+// first, against the file's length: a header that declares more than the decoder takes, or
+// more pixel data than the file holds, is refused before any memory is set aside for it, and
+// what follows the picture's data is never read. Null when the file is no bitmap we can read,
+// the memory cannot be had, or reading fails.
+uint8_t* ReadBitmapFile(int fd, uint64_t fileSize, size_t* length) {
+    uint8_t head[platform::BMP_HEADER_BYTES];
+    ssize_t headSize = ReadUpTo(fd, head, sizeof head);
+    if (headSize < 0) return nullptr;
+    platform::BmpHeader header;
+    if (platform::CheckBmpHeader(head, size_t(headSize), fileSize, &header)) return nullptr;
+    if (header.bytesUsed > SIZE_MAX) return nullptr;
+    size_t used = std::max(size_t(header.bytesUsed), size_t(headSize));
+    uint8_t* data = static_cast<uint8_t*>(malloc(used));
+    if (!data) return nullptr;
+    memcpy(data, head, size_t(headSize));
+    ssize_t rest = ReadUpTo(fd, data + headSize, used - size_t(headSize));
+    if (rest < 0) {
+        free(data);
+        return nullptr;
+    }
+    *length = size_t(headSize) + size_t(rest);
     return data;
 }
 
@@ -57,15 +78,15 @@ HBITMAP LoadBitmapFile(const char* path, int desiredWidth, int desiredHeight) {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        uintmax_t(info.st_size) > SIZE_MAX) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         close(fd);
         return nullptr;
     }
     size_t size = 0;
-    uint8_t* data = ReadWholeFile(fd, size_t(info.st_size), &size);
+    uint8_t* data = ReadBitmapFile(fd, uint64_t(info.st_size), &size);
     close(fd);
     if (!data) return nullptr;
+    // Decoded from what was read: a file cut short since the check is refused here.
     platform::BmpImage image;
     const char* error = platform::DecodeBmp(data, size, &image);
     free(data);

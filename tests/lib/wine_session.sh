@@ -198,6 +198,12 @@ wine_prepare_from_shared() {
     wine_make_shared && mkdir -p "$private" || return 1
     rm -rf "$private/prefix"
     cp -al "$shared/prefix" "$private/prefix" || { wine_log "cannot copy $shared/prefix"; return 1; }
+    # Copied outright: the prefix's own files (the registry, the server's), and every small file,
+    # which a program may rewrite in place (win.ini and the like); only the large ones, the DLLs
+    # and programs Wine only reads, stay links.
+    find "$private/prefix" -type f -size -64k -links +1 \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} + ||
+        { wine_log "cannot copy the small files of $shared/prefix"; return 1; }
     for f in "$shared"/prefix/* "$shared"/prefix/.[!.]*; do
         [ -f "$f" ] || continue
         rm -f "$private/prefix/${f##*/}" && cp -p "$f" "$private/prefix/" || return 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/reproducible/reproducible_builds.sh -- each artefact a player gets, built a second time and
 # compared byte for byte with the first: the Debian packages (this machine's and arm64's), the
-# Windows zip and exe, and every file of the web page.
+# Windows zip, installer and exe, and every file of the web page.
 #
 # The first builds are the ones the other tests already made from SOURCE_DIR (the fixtures
 # deb_package, windows_exe and web_page). The second ones come from a clone of SOURCE_DIR in
@@ -122,10 +122,10 @@ outputs first-deb "$first_deb" '*.deb'
 outputs second-deb "$second/deb" '*.deb'
 bash "$here/compare_builds.sh" deb "$work/first-deb" "$work/second-deb" "$work/reports" || status=1
 if [ "$windows" = yes ]; then
-    # The zip players get, and the exe the Wine tests run (not the tests' probes beside it in the
-    # first build, which the second does not build).
-    outputs first-windows "$first_windows" '*.zip' nubirateo.exe
-    outputs second-windows "$second/windows" '*.zip' nubirateo.exe
+    # The zip and the installer players get, and the exe the Wine tests run (not the tests' probes
+    # beside it in the first build, which the second does not build).
+    outputs first-windows "$first_windows" '*.zip' '*.msi' nubirateo.exe
+    outputs second-windows "$second/windows" '*.zip' '*.msi' nubirateo.exe
     bash "$here/compare_builds.sh" windows "$work/first-windows" "$work/second-windows" "$work/reports" || status=1
 fi
 # Both builds list their staged folders on one file system, in one order: that the archives do

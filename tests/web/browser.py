@@ -2,6 +2,8 @@
 
 Used by the web tests. `served(folder)` serves a folder on a free port of 127.0.0.1 only (`serving(folder)` gives the
 server itself, whose folder can be swapped for another build's and which can be stopped);
+A served site can also be made to misbehave per file (`Site.faults`: cut short, changed,
+slowed down, dropped, or answered with an error status), as a broken server or network would.
 `Chromium` starts a headless browser with a private profile and talks to one tab through the
 DevTools protocol (a websocket from python3-websocket), with the input calls a player makes.
 """
@@ -37,11 +39,29 @@ class _Server(http.server.ThreadingHTTPServer):
         pass   # a browser that drops a request half-way (a reload, a closed tab) is no fault here
 
 
+def logical_name(path):
+    """The name a published file stands for: nubirateo.wasm for /nubirateo.0123456789ab.wasm."""
+    name = path.split("?", 1)[0].rsplit("/", 1)[-1]
+    return re.sub(r"\.[0-9a-f]{12}\.", ".", name)
+
+
 class Site:
-    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests."""
+    """A folder served on a free port of 127.0.0.1; `folder` may be changed between requests.
+
+    `faults` maps a file's logical name (page.js, nubirateo.wasm, ...) to what goes wrong with it:
+    ("short", share) sends only that share of it, with status 200, as a server cut off half-way;
+    ("changed",) flips bytes in its middle, same length; ("slow", seconds) waits that long first;
+    ("drop",) closes the connection without an answer; ("status", code) answers with that error.
+    A fault given as [fault, count] holds for the next `count` requests of the file only.
+    `asked` counts the requests of each logical name. With `immutable` set, files with a hash
+    in their names are sent as web/nginx.conf sends them, to be cached for a year unasked."""
 
     def __init__(self, folder):
         self.folder = str(folder)
+        self.faults = {}
+        self.asked = {}
+        self.immutable = False
+        self.lock = threading.Lock()
         site = self
 
         class Handler(_Handler):
@@ -52,12 +72,57 @@ class Site:
                 if not site.down:
                     super().handle()
 
+            def send_response(self, code, message=None):
+                super().send_response(code, message)
+                # Successes only: an error is never kept (as nginx adds the header without "always").
+                if site.immutable and code == 200 and re.search(r"\.[0-9a-f]{12}\.[a-z]+$", self.path.split("?", 1)[0]):
+                    self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+
+            def do_GET(self):
+                fault = site._fault(logical_name(self.path))
+                if fault is None:
+                    return super().do_GET()
+                if fault[0] == "slow":
+                    time.sleep(fault[1])
+                    return super().do_GET()
+                if fault[0] == "drop":
+                    self.close_connection = True
+                    return None
+                if fault[0] == "status":
+                    self.send_error(fault[1])
+                    return None
+                path = pathlib.Path(self.translate_path(self.path))
+                data = path.read_bytes()
+                if fault[0] == "short":
+                    data = data[:int(len(data) * fault[1])]
+                elif fault[0] == "changed":
+                    middle = len(data) // 2
+                    data = data[:middle] + bytes(b ^ 0x5a for b in data[middle:middle + 64]) + data[middle + 64:]
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(str(path)))
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+                return None
+
         self.server = _Server(("127.0.0.1", 0), Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.running = True
         self.down = False   # set: every request is dropped unanswered, as with the network gone
+
+    def _fault(self, name):
+        with self.lock:
+            self.asked[name] = self.asked.get(name, 0) + 1
+            fault = self.faults.get(name)
+            if isinstance(fault, list):
+                fault, left = fault
+                if left <= 1:
+                    del self.faults[name]
+                else:
+                    self.faults[name] = [fault, left - 1]
+            return fault
 
     def stop(self):
         """The network gone: nothing answers on the port any more."""
@@ -126,7 +191,7 @@ class Chromium:
 
     # A viewport in which the canvas is shown at 640 x 480 exactly, one canvas pixel a game pixel,
     # so that tests can read the game's pixels off the canvas.
-    def __init__(self, width=660, height=500):
+    def __init__(self, width=660, height=500, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="nubirateo-chromium-")
         args = [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
@@ -135,7 +200,7 @@ class Chromium:
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--disable-backgrounding-occluded-windows",
                 f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
-                "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"]
+                "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", *extra_args, "about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.ws = None
         try:

@@ -5,7 +5,8 @@ usage: layout.py SITE_DIR WORK_DIR
 
 For each viewport and ratio: the canvas is the largest 4:3 rectangle that fits, in device
 pixels, centred (up to a few device pixels towards the corner, where the browser's layout can
-place it exactly); when a whole factor fills at least 95% of the limiting side, the screenshot
+place it exactly), below a strip left for the full-screen button where no band beside the canvas
+holds it; when a whole factor fills at least 95% of the limiting side, the screenshot
 shows every game pixel as an exact N x N block of the game's own frame; elsewhere the
 screenshot, averaged back to 640 x 480, stays within a small error of the frame (the smoothing
 blurs edges a little, it never shifts or drops a pixel). Prints each size's canvas share and
@@ -35,23 +36,41 @@ FAR_OFF_SHARE_MOST = 0.02
 SHIFT_MOST = 8   # device pixels the canvas may sit off centre, towards the corner
 
 
-def expected_rect(device_w, device_h):
-    """The rule, worked out here on its own: (left, top, width, height, factor, exact)."""
+def whole_or_smoothed(device_w, device_h):
+    """The largest 4:3 rectangle: (width, height, factor, exact)."""
     fit = min(device_w / 640, device_h / 480)
     whole = math.floor(fit)
     if whole >= 1 and whole >= 0.95 * fit:
-        width, height, exact = 640 * whole, 480 * whole, True
-    else:
-        unit = max(1, math.floor(min(device_w / 4, device_h / 3)))
-        width, height, exact, whole = 4 * unit, 3 * unit, False, max(1, math.ceil(fit))
-    return (device_w - width) // 2, (device_h - height) // 2, width, height, whole, exact
+        return 640 * whole, 480 * whole, whole, True
+    unit = max(1, math.floor(min(device_w / 4, device_h / 3)))
+    return 4 * unit, 3 * unit, max(1, math.ceil(fit)), False
+
+
+def expected_rect(device_w, device_h, button):
+    """The rule, worked out here on its own: (left, top, width, height, factor, exact, strip).
+    `button` is the room the full-screen button takes from the top right corner in device pixels
+    (None when hidden): beside the canvas if the band there is wide enough, else above it, in a
+    strip of that height the canvas keeps clear of, made smaller where the band is too low."""
+    width, height, factor, exact = whole_or_smoothed(device_w, device_h)
+    left, top, strip = (device_w - width) // 2, (device_h - height) // 2, 0
+    if button and device_w - (left + width) < button[0]:
+        strip = button[1]
+        if device_h - height < 2 * strip:
+            if device_h - height < strip:
+                width, height, factor, exact = whole_or_smoothed(device_w, device_h - strip)
+            left, top = (device_w - width) // 2, strip + (device_h - strip - height) // 2
+    return left, top, width, height, factor, exact, strip
 
 
 def one(b, work, vw, vh, ratio, frame):
     where = f"{vw}x{vh} at {ratio}"
     b.resize(vw, vh, ratio, mobile=vw < vh)
     device_w, device_h = math.floor(vw * ratio + 0.5), math.floor(vh * ratio + 0.5)
-    left, top, width, height, factor, exact = expected_rect(device_w, device_h)
+    button = b.evaluate("(() => { const f = document.getElementById('fullscreen'); if (f.hidden) return null;"
+                        " const r = f.getBoundingClientRect(); return [innerWidth - r.left, r.bottom]; })()")
+    if button:
+        button = [math.ceil((v + 2) * ratio) for v in button]   # with the gap of 2 CSS pixels
+    left, top, width, height, factor, exact, strip = expected_rect(device_w, device_h, button)
     drawn = b.wait_for(f"document.getElementById('canvas').width == {640 * factor}"
                        f" && window.gameLayout.width == {width} && window.gameLayout.height == {height}", timeout=5)
     check(drawn, f"{where}: the canvas is not drawn at {factor} x {factor} for {width} x {height}")
@@ -61,7 +80,10 @@ def one(b, work, vw, vh, ratio, frame):
     got = [round(v * ratio, 2) for v in box]
     # Centred, or moved towards the corner by a few device pixels to a place the browser's layout
     # holds exactly; the size as the rule gives it.
-    placed = all(e - SHIFT_MOST - 0.5 <= g <= e + 0.5 for g, e in zip(got[:2], (left, top)))
+    # Below the button's strip, moved either way there.
+    placed = left - SHIFT_MOST - 0.5 <= got[0] <= left + 0.5 and (
+        top - SHIFT_MOST - 0.5 <= got[1] <= top + 0.5 if not strip else
+        max(strip, top - SHIFT_MOST) - 0.5 <= got[1] <= top + SHIFT_MOST + 0.5)
     sized = all(abs(g - e) <= 0.5 for g, e in zip(got[2:], (width, height)))
     check(placed and sized, f"{where}: canvas at {got} device pixels, expected {[left, top, width, height]}")
     left, top = round(got[0]), round(got[1])
@@ -73,13 +95,8 @@ def one(b, work, vw, vh, ratio, frame):
         check(False, f"{where}: screenshot is {shot.size}")
         return
     pixels = numpy.asarray(shot.crop((left, top, left + width, top + height)), dtype=numpy.int16)
-    # The full-screen button may sit over the canvas's corner: left out of the comparison.
-    button = b.evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
-                        " return [r.left, r.top, r.right, r.bottom]; })()")
-    bx0, by0, bx1, by1 = (math.floor(button[0] * ratio) - left - 2, math.floor(button[1] * ratio) - top - 2,
-                          math.ceil(button[2] * ratio) - left + 2, math.ceil(button[3] * ratio) - top + 2)
+    # (The full-screen button is never on the canvas: the whole canvas is compared.)
     mask = numpy.ones((height, width), dtype=bool)
-    mask[max(0, by0):max(0, by1), max(0, bx0):max(0, bx1)] = False
     if exact:
         want = numpy.repeat(numpy.repeat(frame, factor, axis=0), factor, axis=1)
         wrong = numpy.any(pixels != want, axis=2) & mask

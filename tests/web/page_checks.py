@@ -25,6 +25,7 @@ from browser import PICTURE_SIZE, PICTURE_X, PICTURE_Y, Chromium, served, site_f
 from checks import check, verdict  # noqa: E402
 
 FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 # Viewports (CSS pixels, device pixel ratio) the pointer is checked at: exact 2 x 2 blocks, one
 # smoothed down from 2 x 2 at a fractional ratio, and one shrunk below 640 x 480 (no pointing).
@@ -161,11 +162,13 @@ def errors(page, work):
 
 def bad_pictures(page, build, linux_shots, work):
     folder = work / "bad-pictures"
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(page, folder)
-    pictures = folder / "pictures"
+    stage = work / "bad-pictures-stage"
+    for old in (folder, stage):
+        shutil.rmtree(old, ignore_errors=True)
+    stage.mkdir(parents=True)
+    pictures = stage / "pictures"
     pictures.mkdir()
-    assets = pathlib.Path(__file__).resolve().parents[2] / "assets"
+    assets = ROOT / "assets"
     for bmp in assets.glob("*.bmp"):
         if bmp.name != "1-c.bmp":
             shutil.copy(bmp, pictures / bmp.name)
@@ -173,11 +176,16 @@ def bad_pictures(page, build, linux_shots, work):
     fonts = build / "fonts"
     args = [f"{p}@/{p.name}" for p in sorted(pictures.glob("*.bmp"))]
     args += [f"{fonts / 'ipam.ttf'}@/fonts/ipam.ttf", f"{fonts / 'ipag.ttf'}@/fonts/ipag.ttf"]
-    # Under the published names, which the page knows.
-    data, loader = site_file(folder, "nubirateo.data"), site_file(folder, "nubirateo-data.js")
-    subprocess.run(["/usr/bin/python3", FILE_PACKAGER, str(data), "--preload", *args,
-                    f"--js-output={loader}"], check=True, cwd=folder,
+    # The site put together again around that pack (the page checks every file against the
+    # hash it was published with), the program as published.
+    subprocess.run(["/usr/bin/python3", FILE_PACKAGER, "nubirateo.data", "--preload", *args,
+                    "--js-output=nubirateo-data.js"], check=True, cwd=stage,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for name in ("nubirateo.js", "nubirateo.wasm"):
+        shutil.copy(site_file(page, name), stage / name)
+    icons = sorted(str(p) for p in page.iterdir() if p.name.startswith("icon") and p.suffix in (".png", ".svg"))
+    subprocess.run(["/usr/bin/python3", str(ROOT / "cmake" / "assemble_site.py"), str(folder), str(stage), str(ROOT / "web"),
+                    str(page / "IPA_Font_License_Agreement_v1.0.txt"), *icons], check=True, stdout=subprocess.DEVNULL)
     expected = work / "bad-pictures-expected.png"
     shot = work / "bad-pictures-stage-1.png"
     # The Linux build's stage 1 with the left and centre pictures black.

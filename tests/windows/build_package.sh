@@ -6,7 +6,7 @@
 # players' readme, which Notepad on any Windows opens as UTF-8 (byte-order mark, CRLF line ends),
 # and in fonts/ the two faces the game carries with their licence and a note on what was changed:
 # each face renamed away from IPA's names (as the IPA licence asks of a changed face), its cell
-# its em.
+# its em. The installer (.msi) is made by cpack beside the zip; tests/windows/install_msi.sh checks it.
 # usage: build_package.sh <source dir> <build dir> <version> [TARGET...]   (exit 77 = skipped: no
 #   cross compiler); each TARGET (the tests' probes and replay) is built as well, beside the exe
 set -euo pipefail
@@ -30,8 +30,12 @@ cmake --build "$build" -j "$(nproc)" --target all "$@" || fail "building the Win
 exe=$build/nubirateo.exe
 zip=$build/nubirateo-$version-win64.zip
 rm -f "$zip"
-(cd "$build" && cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
+# In a UTF-8 locale, as scripts/build-windows.sh runs it: CPack names the entries through it.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G ZIP"; }
 [ -f "$zip" ] || fail "cpack made no $zip (there are: $(cd "$build" && echo *.zip))"
+# The installer, made by cpack beside the zip from the same install rules (install_msi.sh installs it).
+msi=$build/nubirateo-$version-win64.msi
+[ -f "$msi" ] || fail "cpack made no $msi beside the zip"
 
 # Every DLL the exe imports must come with Windows: no MinGW runtime (libstdc++, libgcc,
 # libwinpthread) beside it.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -166,6 +168,55 @@ TEST_F(LoadImageFile, WhatCannotBeReadAsABitmapGivesNull) {
     HANDLE plain = LoadImageA(nullptr, good.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
     EXPECT_NE(plain, nullptr);
     DeleteObject(plain);
+}
+
+// Peak resident memory of this process so far, in bytes.
+int64_t PeakResident() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss) * 1024;
+}
+
+// A file's header is checked against the decoder's limit and the file's length before its data
+// is read, and what follows the data a picture can use is never read: memory stays bounded by
+// what the picture needs, however long the file. Each file is 300 MB, sparse (no disk used);
+// reading one whole raises the peak by 300 MB.
+TEST_F(LoadImageFile, ALongFileIsReadOnlyAsFarAsItsPictureNeeds) {
+    constexpr off_t FILE_SIZE = off_t(300) << 20;
+    constexpr int64_t ALLOWED = int64_t(32) << 20;
+    struct Case {
+        const char* what;
+        bmpfixture::Layout layout;
+        bool loads;
+    } cases[] = {
+        {"30000 x 30000, past the decoder's limit", [] { bmpfixture::Layout l; l.width = 30000; l.height = 30000; return l; }(),
+         false},
+        {"run-length 1000 x 1000, the rest of the file unused", [] {
+             bmpfixture::Layout l; l.width = 1000; l.height = 1000; l.bitCount = 8; l.compression = bmpfixture::RLE8;
+             l.palette = {0xFF0000}; l.pixels = {0, 1}; return l; }(),   // end of bitmap at once
+         true},
+        {"1000 x 1000 at 24 bits, padded with 297 MB", [] { bmpfixture::Layout l; l.width = 1000; l.height = 1000; return l; }(),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write("long.bmp", bmpfixture::Build(c.layout));
+        ASSERT_EQ(truncate(path.c_str(), FILE_SIZE), 0);
+        // In a child of its own: the peak only ever rises, so one case's reading would hide the next's.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int64_t before = PeakResident();
+            HANDLE picture = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, FILE_FLAGS);
+            int64_t grown = PeakResident() - before;
+            _exit((grown < ALLOWED ? 0 : 1) | ((picture != nullptr) == c.loads ? 0 : 2));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the peak rose by 32 MB or more";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << (c.loads ? "the picture did not load" : "the picture loaded");
+    }
 }
 
 TEST(LoadImageStock, ApplicationIconAndArrowCursorAreSharedNonNullHandles) {
