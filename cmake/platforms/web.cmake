@@ -68,7 +68,7 @@ nubirateo_sources(WEB_HEADERS
   platform/win32.h platform/testing.h platform/backend/backend.h platform/backend/present.h
   platform/services.h
   platform/system/timer_slack.h platform/gdi/gdi_objects.h platform/text/codepage.h platform/text/cp932_reading.h
-  platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h
+  platform/text/font_lookup.h platform/text/glyph_cache.h platform/image/bmp_decode.h platform/image/bmp_header.h
   shell/shell.h canvas/canvas.h game/game.h game/game_state.h game/stage_table.h
   tests/lib/program_reset.h)
 cp932_copies(HEADER_COPIES ${WEB_HEADERS})

@@ -81,8 +81,16 @@ title_again() { is_pixel "$1" 250 280 255,255,255 "back on the title"; }
 stage_shown() {
     is_bright "$1" 250 30 200 30 255 "stage heading" && is_bright "$1" 130 400 500 30 255 "remaining line"
 }
+# The stage dimmed around the rising clear text, at any height it rises through (most of the 7 s):
+# the text white, in one band of rows no taller than a line, every other row at most 105.
 clear_shown() {
-    is_dark "$1" 0 0 640 250 105 "dimmed above the rising text" && is_bright "$1" 100 0 540 480 255 "stage clear text"
+    local box y h
+    is_bright "$1" 100 0 540 480 255 "stage clear text" || return 1
+    box=$(convert "$1" -threshold 42% -format '%@' info:)   # what is brighter than dimmed: WxH+X+Y
+    h=${box#*x} && h=${h%%+*} && y=${box##*+}
+    [ "$h" -le 64 ] || { WHY="not dimmed: bright rows $box of $(basename "$1"), more than a line of text"; return 1; }
+    { [ "$y" -le 0 ] || is_dark "$1" 0 0 640 "$y" 105 "dimmed above the rising text"; } &&
+        { [ $((y + h)) -ge 480 ] || is_dark "$1" 0 $((y + h)) 640 $((480 - y - h)) 105 "dimmed below the rising text"; }
 }
 # The clear text between the marks' rows, below the heading and above the remaining line: the
 # frame that the builds' screens are compared on.
@@ -156,7 +164,8 @@ for ((stage = 1; stage <= STAGES; stage++)); do
         press "${spots[2 * d]}" "${spots[2 * d + 1]}"
     done
     last_press=$PRESSED_AT
-    await_screen "$(printf '%02d' $((4 + 2 * stage)))-stage-$stage-clear" clear_shown >/dev/null || exit 1
+    # Stage 1's passage between the marks first: it comes 2.4 s after the find and lasts 1.35 s,
+    # the dimmed clear itself lasts 7 s.
     if [ "$stage" -eq 1 ]; then
         await_screen 06-stage-1-clear-rising clear_rising >/dev/null || exit 1
         # And every shot after it while the text stays between the marks (1.35 s), so that another
@@ -170,6 +179,7 @@ for ((stage = 1; stage <= STAGES; stage++)); do
         done
         echo "kept $((kept - 1)) shots of the rising clear text"
     fi
+    await_screen "$(printf '%02d' $((4 + 2 * stage)))-stage-$stage-clear" clear_shown >/dev/null || exit 1
 done
 
 # The ending begins 7.05 s after the last find: the roll rises for 27.5 s, then "完" holds for

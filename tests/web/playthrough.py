@@ -45,7 +45,18 @@ TITLE_HOVER = "pixel(255, 285) == '150,150,150'"
 RULES = "pixel(250, 280) == '0,0,0' && region(250, 70, 200, 50) == 255 && region(50, 180, 560, 200) == 255"
 TITLE_AGAIN = "pixel(250, 280) == '255,255,255'"
 STAGE = "region(250, 30, 200, 30) == 255 && region(130, 400, 500, 30) == 255"
-CLEAR = "region(0, 0, 640, 250) <= 105 && region(100, 0, 440, 480) == 255"
+# The stage dimmed around the rising clear text, at any height it rises through: the text white,
+# in one band of rows no taller than a line, every other row at most 105.
+CLEAR = """(() => { const d = g.getImageData(0, 0, 640, 480).data; let first = -1, last = -1, white = false;
+    for (let y = 0; y < 480; ++y) { let row = 0;
+      for (let i = y * 2560; i < (y + 1) * 2560; i += 4) row = Math.max(row, d[i], d[i + 1], d[i + 2]);
+      if (row > 105) { if (first < 0) first = y; last = y; }
+      if (row == 255) white = true; }
+    if (!white || last - first >= 64) return false;
+    for (let y = first; y <= last; ++y) { let row = 0;
+      for (let i = y * 2560; i < (y + 1) * 2560; i += 4) row = Math.max(row, d[i], d[i + 1], d[i + 2]);
+      if (row <= 105 && y > first && y < last) return false; }
+    return true; })()"""
 # The clear text between the marks' rows: below the heading, above the remaining line.
 CLEAR_RISING = "region(0, 0, 640, 200) <= 105 && region(0, 360, 640, 120) <= 105 && region(100, 200, 540, 160) == 255"
 # The roll: the pictures gone (they reach both edges of the screen), its text on black.
