@@ -139,8 +139,9 @@ esac
 x11_move "$WIN" 10 10
 
 # Title: its name on the window, the two buttons with white frames and dark interiors.
-name=$(xdotool getwindowname "$WIN")
-[ "$name" = "ヌビラテオ" ] || fail "window title is '$name'"
+# (Under Wine the window may be mapped before its title is set: the title is waited for, too.)
+titled() { [ "$(xdotool getwindowname "$WIN" 2>/dev/null)" = "ヌビラテオ" ]; }
+x11_await 30 titled || fail "window title is '$(xdotool getwindowname "$WIN")'"
 await_screen 01-title title_shown >/dev/null || exit 1
 
 # Hovering lights the button.
