@@ -8,6 +8,9 @@
 # (those four with their content's hash in their names), the offline worker sw.js, the web app
 # manifest and its icons, the fonts' licence, and a .gz of each. Serve that folder with any
 # static server; nothing else of build-web/ is published.
+#
+# Usage: scripts/build-web.sh [TARGET...]   (default: everything, the tests' and benchmarks'
+# programs for node included; "site" builds the page alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -69,5 +72,5 @@ fi
 site=$root/build-web/site
 emcmake cmake -S . -B build-web/obj -DCMAKE_BUILD_TYPE=Release -DNUBIRATEO_WEB_LIBS="$prefix" \
   -DNUBIRATEO_WEB_OUT="$root/build-web/obj/page" -DNUBIRATEO_WEB_SITE="$site" >/dev/null
-cmake --build build-web/obj -j "$(nproc)"
+cmake --build build-web/obj -j "$(nproc)" ${1+--target "$@"}
 echo "build-web: the site is in $site (python3 -m http.server -b 127.0.0.1 -d build-web/site)"

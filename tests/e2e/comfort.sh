@@ -39,7 +39,8 @@ start() {
     (cd "$pictures" && exec env "${envs[@]}" "$program" "$@") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
     GAME_PID=$!
     window=$(x11_wait_window "$(basename "$program")") || fail "the game window did not appear"
-    sleep 0.3
+    # The game's title is up (the layer's probe draws none: its lines are waited for instead).
+    [ "$case_name" = drag_out_layer ] || x11_await 30 title_up || fail "no title screen in the window"
 }
 stop() {
     kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null; GAME_PID=
@@ -47,19 +48,34 @@ stop() {
 
 # is_lit SHOT SCALE: the start button's interior is lit (the pointer is over it).
 start_lit() { [ "$(pixel "$1" $((255 * $2)) $((285 * $2)))" = 150,150,150 ]; }
-# wait_for_play SCALE: waits (up to 3 s) for the play screen: its heading and remaining line.
-wait_for_play() {
-    local s=$1 tries f
-    for ((tries = 0; tries < 15; tries++)); do
-        f=$(x11_screenshot "$window" "comfort-$case_name-play") || fail "no screenshot"
-        if [ "$(brightest "$f" $((250 * s)) $((30 * s)) $((200 * s)) $((30 * s)))" -eq 255 ] &&
-            [ "$(brightest "$f" $((130 * s)) $((400 * s)) $((500 * s)) $((30 * s)))" -eq 255 ]; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+# scale_now: the window's factor, from its width.
+scale_now() { local size; size=$(x11_client_size "$window"); echo $(( ${size%x*} / 640 )); }
+# title_up [NAME]: the window shows the title (the start button's white frame), saved as NAME.
+title_up() {
+    local s f
+    s=$(scale_now)
+    f=$(x11_screenshot "$window" "${1:-comfort-$case_name-title}") || fail "no screenshot"
+    [ "$(pixel "$f" $((250 * s)) $((280 * s)))" = 255,255,255 ]
 }
+# unlit_title_up NAME: the title with neither button lit, saved as NAME.
+unlit_title_up() {
+    title_up "$1" && [ "$(pixel "$ARTIFACT_DIR/$1.png" $((255 * $(scale_now))) $((285 * $(scale_now))))" = 0,0,0 ]
+}
+# lit_up NAME SCALE: the title with the start button lit, saved as NAME.
+lit_up() {
+    local f
+    f=$(x11_screenshot "$window" "$1") || fail "no screenshot"
+    start_lit "$f" "$2"
+}
+# play_up SCALE: the play screen: its heading and remaining line.
+play_up() {
+    local s=$1 f
+    f=$(x11_screenshot "$window" "comfort-$case_name-play") || fail "no screenshot"
+    [ "$(brightest "$f" $((250 * s)) $((30 * s)) $((200 * s)) $((30 * s)))" -eq 255 ] &&
+        [ "$(brightest "$f" $((130 * s)) $((400 * s)) $((500 * s)) $((30 * s)))" -eq 255 ]
+}
+# wait_for_play SCALE: waits (up to 30 s, on a busy machine) for the play screen.
+wait_for_play() { x11_await 30 play_up "$1"; }
 # window_origin: the client area's top-left corner in screen coordinates, as "X Y".
 window_origin() {
     xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
@@ -80,9 +96,9 @@ drag_out)
     # Over the start button, then out of the window to the left: the button stays lit, as the
     # position keeps the last place seen inside (not the window's edge, x = 0).
     read -r start_x start_y < <(button_point start)
-    x11_move "$window" "$start_x" "$start_y"; sleep 0.2   # drawn at the next frame, shown at the tick after
-    f=$(x11_screenshot "$window" comfort-hover) || fail "no screenshot"
-    start_lit "$f" 1 || fail "the start button is not lit under the pointer"
+    x11_move "$window" "$start_x" "$start_y"
+    x11_await 30 lit_up comfort-hover 1 || fail "the start button is not lit under the pointer"
+    # What must not happen (the button going dark) is given a few frames to show.
     xdotool mousemove $((ox - 40)) $((oy + start_y)); sleep 0.3
     f=$(x11_screenshot "$window" comfort-left) || fail "no screenshot"
     start_lit "$f" 1 || fail "after the pointer left, the start button went dark: the position moved to the edge"
@@ -102,44 +118,47 @@ drag_out_layer)
     x11_start || fail "no X session"
     start --
     read -r ox oy < <(window_origin)
-    # probe_says LINE WHAT: the probe's latest line is LINE.
+    # probe_says LINE WHAT: the probe's latest line is LINE (after a few frames for a change
+    # that must not happen to show); probe_shows LINE WHAT: it becomes LINE (waited for).
+    probe_line_is() { [ "$(tail -n 1 "$X11_TMP/game.out")" = "$1" ]; }
     probe_says() {
-        local got; got=$(tail -n 1 "$X11_TMP/game.out")
-        [ "$got" = "$1" ] || fail "$2: the layer says '$got', expected '$1'"
+        probe_line_is "$1" || fail "$2: the layer says '$(tail -n 1 "$X11_TMP/game.out")', expected '$1'"
     }
-    x11_move "$window" 300 200; sleep 0.1
-    probe_says "lbutton=0 x=300 y=200" "over the window"
+    probe_shows() { x11_await 30 probe_line_is "$1" || probe_says "$@"; }
+    x11_move "$window" 300 200
+    probe_shows "lbutton=0 x=300 y=200" "over the window"
     xdotool mousemove $((ox - 40)) $((oy + 200)); sleep 0.2
     probe_says "lbutton=0 x=300 y=200" "after the pointer left to the left"
     x11_move "$window" 100 100
-    xdotool mousedown 1; sleep 0.15
-    probe_says "lbutton=1 x=100 y=100" "pressed inside"
+    xdotool mousedown 1
+    probe_shows "lbutton=1 x=100 y=100" "pressed inside"
     xdotool mousemove $((ox + 100)) $((oy - 60)); sleep 0.1
     xdotool mousemove $((ox + 700)) $((oy + 100)); sleep 0.15
     probe_says "lbutton=1 x=100 y=100" "held, dragged out"
-    xdotool mouseup 1; sleep 0.2
-    probe_says "lbutton=0 x=100 y=100" "released outside"
+    xdotool mouseup 1
+    probe_shows "lbutton=0 x=100 y=100" "released outside"
     ;;
 scale)
     x11_start 2048x1536 || fail "no X session"
     # The same title at 1x and 2x, the pointer off the buttons in both.
     start --
-    x11_move "$window" 10 10; sleep 0.2
-    one=$(x11_screenshot "$window" comfort-scale-1x) || fail "no screenshot"
+    x11_move "$window" 10 10
+    x11_await 30 unlit_title_up comfort-scale-1x || fail "no title with both buttons dark at 1x"
+    one=$ARTIFACT_DIR/comfort-scale-1x.png
     stop
     start -- --scale 2
     size=$(x11_client_size "$window")
     [ "$size" = 1280x960 ] || fail "with --scale 2 the window is $size, expected 1280x960"
-    x11_move "$window" 20 20; sleep 0.2
-    two=$(x11_screenshot "$window" comfort-scale-2x) || fail "no screenshot"
+    x11_move "$window" 20 20
+    x11_await 30 unlit_title_up comfort-scale-2x || fail "no title with both buttons dark at 2x"
+    two=$ARTIFACT_DIR/comfort-scale-2x.png
     convert "$one" -sample 200% "$X11_TMP/doubled.png"
     differing=$("$COMPARE_PICTURES" "$X11_TMP/doubled.png" "$two" "$ARTIFACT_DIR/comfort-scale-diff.png") ||
         fail "the 2x window differs from the 1x one doubled: $differing"
     # Hover and click at doubled coordinates.
     read -r start_x start_y < <(button_point start)
-    x11_move "$window" $((2 * start_x)) $((2 * start_y)); sleep 0.2
-    f=$(x11_screenshot "$window" comfort-scale-hover) || fail "no screenshot"
-    start_lit "$f" 2 || fail "at 2x the pointer over スタート does not light it"
+    x11_move "$window" $((2 * start_x)) $((2 * start_y))
+    x11_await 30 lit_up comfort-scale-hover 2 || fail "at 2x the pointer over スタート does not light it"
     x11_click "$window" $((2 * start_x)) $((2 * start_y))
     wait_for_play 2 || fail "a click on スタート at 2x did not start the game"
     stop
@@ -198,7 +217,8 @@ missing)
     cp "$pictures/$first" "$empty/a folder/"
     pictures="$empty/a folder"
     start --
-    sleep 0.5   # several frames
+    # The title is up; a program that ends without its pictures is given a few frames more.
+    sleep 0.5
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without its pictures"
     x11_key "$window" Escape
     x11_wait_exit "$GAME_PID" 10

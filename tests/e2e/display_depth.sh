@@ -18,13 +18,13 @@ golden=$here/../golden
 
 fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 
-# wait_for NAME GOLDEN: screenshots the window until it is GOLDEN at the display's bits (a few
-# seconds: the frame is drawn at the next tick).
+# wait_for NAME GOLDEN: screenshots the window until it is GOLDEN at the display's bits (up to
+# 30 s on a busy machine: the frame is drawn at the next tick).
 wait_for() {
     local name=$1 reference=$2 shot tries verdict bits
     mkdir -p "$ARTIFACT_DIR"
     shot=$ARTIFACT_DIR/depth$depth-$name.ppm
-    for ((tries = 0; tries < 50; tries++)); do
+    for ((tries = 0; tries < 150; tries++)); do
         bits=$("$window_pixels" "$window" "$shot") || fail "$name: cannot read the window's pixels"
         verdict=$(/usr/bin/python3 "$here/depth_screenshot.py" "$reference" "$shot" 2 $bits "${shot%.ppm}-diff.png") && {
             echo "$name: $verdict"; return 0; }

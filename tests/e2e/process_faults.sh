@@ -231,10 +231,7 @@ else:
 EOF
     watcher=$!
     X11_PIDS+=("$watcher")
-    for ((tries = 0; tries < 100; tries++)); do
-        grep -q watching "$X11_TMP/watcher.out" 2>/dev/null && break
-        sleep 0.05
-    done
+    x11_await 30 grep -q watching "$X11_TMP/watcher.out" 2>/dev/null
     (cd "$X11_TMP/pics" && exec "$program") >"$X11_TMP/game.out" 2>"$X11_TMP/game.err" &
     GAME_PID=$!
     window=$(x11_wait_window nubirateo) || {

@@ -19,7 +19,6 @@ fail() { echo "FAIL: $*" >&2; x11_game_stderr >&2; exit 1; }
 x11_start || fail "no X session"
 x11_launch "$program" .
 window=$(x11_wait_window "$(basename "$program")") || fail "the text window did not appear"
-sleep 0.5   # mapped, painted and presented
 
 title=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
 expected_title='_NET_WM_NAME(UTF8_STRING) = "ヌビラテオ"'
@@ -27,7 +26,8 @@ expected_title='_NET_WM_NAME(UTF8_STRING) = "ヌビラテオ"'
 
 size=$(x11_client_size "$window")
 [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
-shot=$(x11_screenshot "$window" text_screenshot) || fail "no screenshot"
+# Mapped, painted and presented: the picture holds still.
+shot=$(x11_wait_painted "$window" text_screenshot) || fail "no still picture in the window"
 
 if [ "$mode" = --update ]; then
     convert "$shot" -strip "$reference" || fail "could not write $reference"

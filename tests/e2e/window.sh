@@ -24,7 +24,8 @@ start_game() {
         x11_launch "$program" "$pictures"
         window=$(x11_wait_window nubirateo) || fail "the game window did not appear"
     fi
-    sleep 0.3   # a few frames
+    # Its first frames are up and it reads its input.
+    x11_wait_painted "$window" "window_$case_name-start" >/dev/null || fail "the window shows no picture"
 }
 
 case "$case_name" in
@@ -32,6 +33,7 @@ size)
     start_game "$@"
     size=$(x11_client_size "$window")
     [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
+    # Changes that must not happen are given half a second to show.
     xdotool windowsize "$window" 800 600 >/dev/null 2>&1
     sleep 0.5
     size=$(x11_client_size "$window")

@@ -44,7 +44,6 @@ start() {
         GAME_PID=$!
     fi
     window=$(x11_wait_window "$(basename "$prog")") || fail "the window did not appear"
-    sleep 0.3
 }
 
 # on_title: the title screen is up (the rules button's left frame line, all white).
@@ -53,14 +52,19 @@ on_title() {
     f=$(x11_screenshot "$window" "faults-$case_name") || fail "no screenshot"
     [ "$(convert "$f" -crop 1x48+250+351 -format '%[fx:int(255*minima)]' info:)" -eq 255 ]
 }
-# wait_screen title|rules: waits (up to 3 s) for that screen.
-wait_screen() {
-    local tries
-    for ((tries = 0; tries < 15; tries++)); do
-        if on_title; then [ "$1" = title ] && return 0; else [ "$1" = rules ] && return 0; fi
-        sleep 0.2
-    done
-    return 1
+# on_screen title|rules: whether that screen is up.
+on_screen() {
+    if on_title; then [ "$1" = title ]; else [ "$1" = rules ]; fi
+}
+# wait_screen title|rules: waits (up to 30 s, on a busy machine) for that screen.
+wait_screen() { x11_await 30 on_screen "$1"; }
+
+# placed_at GEOMETRY: the client area is there.
+placed_at() { [ "$(client_geometry)" = "$1" ]; }
+
+# work_area_below HEIGHT: the window manager's work area starts HEIGHT pixels down.
+work_area_below() {
+    [ "$(xprop -root _NET_WORKAREA 2>/dev/null | awk -F'= ' '{ split($2, a, ", "); print a[2] }')" = "$1" ]
 }
 
 # client_geometry: "WIDTHxHEIGHT+X+Y" of the client area, X and Y on the screen.
@@ -93,19 +97,21 @@ placement)
         x11_start "$screen" "$wm" || fail "no X session"
         read -r sw sh <<<"${screen/x/ }"
         if [ "$panel" -gt 0 ]; then
-            xmessage -geometry "${sw}x$panel+0+0" panel >/dev/null 2>&1 &
+            xmessage -geometry "${sw}x$panel+0+0" panel >"$X11_TMP/panel.log" 2>&1 &
             X11_PIDS+=("$!")
-            bar=$(x11_wait_window Xmessage 10) || fail "the panel did not appear"
+            bar=$(x11_wait_window Xmessage 30 "$!") || fail "the panel did not appear: $(cat "$X11_TMP/panel.log")"
             xprop -id "$bar" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, $panel, 0"
-            sleep 0.3
+            # The window manager has taken the strut once the work area leaves the panel free.
+            x11_await 30 work_area_below "$panel" ||
+                fail "openbox never left the panel free: $(xprop -root _NET_WORKAREA)"
         fi
         start "$program" $settings
-        got=$(client_geometry)
         read -r w h <<<"${size/x/ }"
         uh=$((sh - panel))
         x=$(( w < sw ? (sw - w) / 2 : 0 )) y=$(( panel + (h < uh ? (uh - h) / 2 : 0) ))
-        [ "$got" = "$size+$x+$y" ] ||
-            fail "on $screen ($wm, panel $panel) with $settings the window is $got, expected $size+$x+$y"
+        # Where the window settles once the program and the window manager have placed it.
+        x11_await 10 placed_at "$size+$x+$y" ||
+            fail "on $screen ($wm, panel $panel) with $settings the window is $(client_geometry), expected $size+$x+$y"
         x11_cleanup
         GAME_PID=
     done <<'EOF_CASES'
@@ -156,15 +162,13 @@ lost_map)
     x11_start 1024x768 nowm || fail "no X session"
     "$late_wm" 1 >"$X11_TMP/wm.out" 2>&1 &
     X11_PIDS+=("$!")
-    for ((tries = 0; tries < 100; tries++)); do
-        grep -q ready "$X11_TMP/wm.out" && break
-        sleep 0.05
-    done
+    x11_await 30 grep -q ready "$X11_TMP/wm.out"
     grep -q ready "$X11_TMP/wm.out" || fail "the window manager did not start"
     x11_launch "$program" "$pictures"
     window=$(x11_wait_window nubirateo 15) || fail "the window never showed after its map request was lost"
     grep -q lost "$X11_TMP/wm.out" || fail "the window manager was never asked to map the window"
-    sleep 0.3
+    # The program reads keys once its first frame is up.
+    x11_await 30 on_screen title || fail "no title screen"
     x11_key "$window" Escape
     x11_wait_exit "$GAME_PID" 10
     rc=$?

@@ -88,6 +88,11 @@ arm64)
 esac
 
 list=$work/$name.txt
+# Our layer's frame 5 is written while the list is made (each is a whole replay).
+if [ "$build" = linux ]; then
+    replay_on linux 5 "$work/linux-frame-5.ppm" >/dev/null 2>&1 &
+    frame_5=$!
+fi
 start=$(date +%s%N)
 replay_on "$build" >"$list" 2>"$work/$name.log" ||
     { tail -5 "$work/$name.log" >&2; fail "the replay on $name failed (see $work/$name.log)"; }
@@ -98,7 +103,7 @@ printf 'frames: %s replayed %d frames in %d.%03d s\n' "$name" "$frames" $((milli
 if [ "$build" = linux ]; then
     python3 "$here/compare_frames.py" linux "$list" linux "$list" >/dev/null || exit 1
     # Frame 5: the pointer has been on "スタート" since frame 3, lit from the frame after.
-    replay_on linux 5 "$work/linux-frame-5.ppm" >/dev/null 2>&1 && to_png "$work/linux-frame-5.ppm" "$work/linux-frame-5.png" ||
+    wait "$frame_5" && to_png "$work/linux-frame-5.ppm" "$work/linux-frame-5.png" ||
         fail "cannot write frame 5 of our layer"
     different=$("$compare_pictures" "$root/tests/golden/title-start-lit.png" "$work/linux-frame-5.png" \
         "$work/linux-frame-5-diff.png") ||
@@ -110,13 +115,15 @@ fi
 [ -f "$work/linux.txt" ] || fail "no list of our layer at $work/linux.txt (the test frames_linux writes it)"
 first=$(python3 "$here/compare_frames.py" linux "$work/linux.txt" "$name" "$list") && { echo "PASS: $first"; exit 0; }
 [ -n "$first" ] || exit 1
+# Both builds' frame, written at once (each is a whole replay).
 for on in linux "$build"; do
     label=$name
     [ "$on" = linux ] && label=linux
-    replay_on "$on" "$first" "$work/$label-frame-$first.ppm" >/dev/null 2>&1 &&
+    { replay_on "$on" "$first" "$work/$label-frame-$first.ppm" >/dev/null 2>&1 &&
         to_png "$work/$label-frame-$first.ppm" "$work/$label-frame-$first.png" ||
-        echo "could not write frame $first of $label" >&2
+        echo "could not write frame $first of $label" >&2; } &
 done
+wait
 different=$("$compare_pictures" "$work/linux-frame-$first.png" "$work/$name-frame-$first.png" \
     "$work/$name-frame-$first-diff.png")
 echo "frame $first: $different; see $work/linux-frame-$first.png," \

@@ -10,14 +10,15 @@
 // Checkpoints: the Windows build's screens under Wine and the web page's
 // against the Linux build's. Both directories hold the playthrough's screenshots under the same
 // names; where OTHER_DIR has a folder <checkpoint>/ of frames in place of <checkpoint>.png (the
-// page shoots the rising clear text several times), each frame is compared as a whole picture
-// and the closest is taken. Every pixel of every
+// rising clear text: the page keeps every frame of it, a real window some shots), the frame
+// equal to the Linux shot is taken when there is one. Every pixel of every
 // checkpoint must be equal, text included, except for what DIFFERENCES_TSV lists: a checkpoint,
 // the exact number of pixels in which the two differ, and why. A checkpoint that differs in any
 // other number of pixels fails, as does a listed difference that has vanished. The stage-clear
 // frame is shot while its text rises 4 pixels a frame, and the two shots need not be of the same
 // frame: there the rising text's rows are compared by the text's full-ink pixels, moved by the
-// rows that the two shots lie apart, and the rest of the screen as usual. Each difference is
+// rows that the two shots lie apart, and the rest of the screen as usual; of a folder with no
+// equal frame, the shot whose text lies nearest the Linux shot's is compared so. Each difference is
 // reported with the screen region it lies in (a text cell, or elsewhere). For each failing
 // checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
 // checkpoint matches, 1 otherwise.
@@ -234,6 +235,29 @@ bool ClosestFrame(const Image& linuxShot, const std::vector<std::string>& shots,
     return true;
 }
 
+// Of a real window's shots of the rising text, the one whose text starts nearest the row the
+// Linux shot's does replaces *shot.
+void NearestRisingShot(const Image& linuxShot, const std::vector<std::string>& shots, Image* shot) {
+    Box linuxText = RisingTextBox(linuxShot);
+    int best = -1;
+    std::string bestName;
+    for (const std::string& path : shots) {
+        Image candidate;
+        std::string error;
+        if (!ReadScreenshot(path, &candidate, &error)) continue;
+        Box text = RisingTextBox(candidate);
+        if (text.Empty() || linuxText.Empty()) continue;
+        int apart = std::abs(text.y0 - linuxText.y0);
+        if (best < 0 || apart < best) {
+            best = apart;
+            bestName = path;
+            *shot = std::move(candidate);
+        }
+    }
+    if (best >= 0) std::printf("  of %zu shots of the rising text, %s lies nearest (%d rows)\n", shots.size(),
+                               bestName.c_str(), best);
+}
+
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
 // is the listed one (0 when not listed).
 bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::string& otherDir, long listed,
@@ -249,7 +273,16 @@ bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::st
         std::printf("  %s\n", error.c_str());
         return false;
     }
-    if (shots.size() > 1) checkpoint.risingText = false;
+    if (shots.size() > 1) {
+        // The page keeps every frame, so one of its frames is the Linux shot's own; a real window's
+        // shots are some frames apart, and the one whose rising text lies nearest is compared with
+        // the rising-text allowance.
+        if (test_pictures::Compare(linuxShot, otherShot).pixels == 0 || !checkpoint.risingText) {
+            checkpoint.risingText = false;
+        } else {
+            NearestRisingShot(linuxShot, shots, &otherShot);
+        }
+    }
     bool ok = true;
     Tally tally;
     tally.perRegion.assign(checkpoint.texts.size(), 0);

@@ -47,6 +47,10 @@ wine_prepare() {
     /?*) WINE_DIR=$1 ;;
     *) wine_log "wine_prepare needs an absolute folder, not '$1'"; return 1 ;;
     esac
+    if [ -n "${WINE_PREFIXES:-}" ] && [ -z "${WINE_MAKING_SHARED:-}" ]; then
+        wine_prepare_from_shared "$1"
+        return
+    fi
     command -v wine >/dev/null || { wine_log "wine is not installed"; return 1; }
     wine_set_env
     local here stamp
@@ -134,6 +138,83 @@ wine_map_faces() {
     "${WINE_ENV[@]}" wineserver -w
     grep -q 'x30c3\\x30af"="IPAGothic"' "$WINE_DIR/prefix/user.reg" ||
         { wine_log "the replacement for MS Gothic is not in the registry"; return 1; }
+}
+
+# Shared prefixes. Making a prefix costs half a minute and 0.7 GB; with WINE_PREFIXES set (the
+# tests' CMake sets it, tests/lib/CMakeLists.txt), wine_prepare DIR makes the prefix of
+# WINE_LOCALE (and WINE_FONTS, when set) once, in WINE_PREFIXES/<locale>[-<fonts>], and gives DIR
+# a private copy of it: the same files hard-linked (the registry and the server's files copied,
+# since the server rewrites them), so each test has a wine server of its own and tests run side
+# by side, for half a megabyte and a few milliseconds. The fixture wine_prefix_<tag> makes the
+# shared prefix before the tests start; a lock keeps two scripts from making it at once.
+
+# wine_shared_dir: the shared folder of WINE_LOCALE (and WINE_FONTS).
+wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}"; }
+
+# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing. The
+# prefixes of all locales are made one at a time (one lock), so that each new one can take the
+# files it has in common with those made before it as hard links: most of a prefix is the same
+# DLLs whatever the locale, and kept once.
+wine_make_shared() {
+    local shared lock
+    shared=$(wine_shared_dir)
+    mkdir -p "$WINE_PREFIXES" || return 1
+    # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
+    (
+        exec {lock}>"$WINE_PREFIXES/.lock" && flock "$lock" || exit 1
+        # A prefix never completed (a run stopped while making it) is made afresh.
+        [ -f "$shared/prepared" ] || rm -rf "$shared/prefix"
+        WINE_MAKING_SHARED=1 wine_prepare "$shared" || exit 1
+        wine_stop
+        [ "$shared/linked" -nt "$shared/prepared" ] && exit 0
+        python3 - "$shared/prefix/drive_c" "$WINE_PREFIXES"/*/prepared <<'PY' || exit 1
+import filecmp, os, sys
+# Each file of the new prefix that another prepared prefix holds alike becomes a link to it.
+new, others = sys.argv[1], [os.path.join(os.path.dirname(p), "prefix", "drive_c") for p in sys.argv[2:]]
+others = [o for o in others if os.path.realpath(o) != os.path.realpath(new)]
+for folder, _, files in os.walk(new):
+    for name in files:
+        path = os.path.join(folder, name)
+        if os.path.islink(path) or not os.path.isfile(path):
+            continue
+        rel = os.path.relpath(path, new)
+        for other in others:
+            twin = os.path.join(other, rel)
+            if (os.path.isfile(twin) and not os.path.islink(twin) and not os.path.samefile(path, twin)
+                    and filecmp.cmp(path, twin, shallow=False)):
+                os.link(twin, path + ".link")
+                os.replace(path + ".link", path)
+                break
+PY
+        touch "$shared/linked"
+    ) || { wine_log "cannot prepare the shared prefix in $shared"; return 1; }
+}
+
+# wine_prepare_from_shared DIR: the shared prefix made when missing, and DIR/prefix a fresh
+# private copy of it; sets WINE_DIR (DIR) and WINE_ENV.
+wine_prepare_from_shared() {
+    local private=$1 shared f
+    shared=$(wine_shared_dir)
+    wine_make_shared && mkdir -p "$private" || return 1
+    rm -rf "$private/prefix"
+    cp -al "$shared/prefix" "$private/prefix" || { wine_log "cannot copy $shared/prefix"; return 1; }
+    # Copied outright: the prefix's own files (the registry, the server's), and every small file,
+    # which a program may rewrite in place (win.ini and the like); only the large ones, the DLLs
+    # and programs Wine only reads, stay links.
+    find "$private/prefix" -type f -size -64k -links +1 \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} + ||
+        { wine_log "cannot copy the small files of $shared/prefix"; return 1; }
+    for f in "$shared"/prefix/* "$shared"/prefix/.[!.]*; do
+        [ -f "$f" ] || continue
+        rm -f "$private/prefix/${f##*/}" && cp -p "$f" "$private/prefix/" || return 1
+    done
+    # The locale and the fonts are read from the shared folder; the prefix is the copy.
+    WINE_DIR=$shared
+    wine_set_env
+    WINE_DIR=$private
+    for f in "${!WINE_ENV[@]}"; do
+        case ${WINE_ENV[f]} in WINEPREFIX=*) WINE_ENV[f]=WINEPREFIX=$private/prefix ;; esac
+    done
 }
 
 # wine_make_locale: compiles WINE_LOCALE into WINE_DIR/locale (C is built in).

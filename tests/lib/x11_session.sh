@@ -46,7 +46,7 @@ x11_start() {
     Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$X11_TMP/displayfd" \
         >"$X11_TMP/xvfb.log" 2>&1 &
     X11_PIDS+=("$!")
-    read -r -t 10 number <"$X11_TMP/displayfd"
+    read -r -t 30 number <"$X11_TMP/displayfd"
     if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
         x11_log "could not start Xvfb"; cat "$X11_TMP/xvfb.log" >&2; return 1
     fi
@@ -54,10 +54,7 @@ x11_start() {
     [ "$wm" = nowm ] && return 0
     openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
     X11_PIDS+=("$!")
-    for ((tries = 0; tries < 100; tries++)); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
+    x11_await 30 wmctrl -m >/dev/null 2>&1 && return 0
     x11_log "openbox did not come up"; cat "$X11_TMP/openbox.log" >&2
     return 1
 }
@@ -71,22 +68,56 @@ x11_launch() {
     GAME_PID=$!
 }
 
-# x11_wait_window [CLASS] [SECONDS]: prints the id of the first visible window of CLASS
+# x11_wait_window [CLASS] [SECONDS] [PID]: prints the id of the first visible window of CLASS
 # (default nubirateo) once it is mapped; fails after SECONDS (default 30: a machine busy with a
-# parallel test run can be slow to start a program), saying on standard error what the display
+# parallel test run can be slow to start a program), or as soon as the process PID that is to
+# show it (default the launched program) has ended, saying on standard error what the display
 # holds and where the launched program is.
 x11_wait_window() {
-    local class=${1:-nubirateo} seconds=${2:-30} id tries
-    for ((tries = 0; tries < seconds * 20; tries++)); do
+    local class=${1:-nubirateo} seconds=${2:-30} pid=${3:-$GAME_PID} id end
+    end=$((SECONDS + seconds))
+    while ((SECONDS < end)); do
         id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
-        if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
             x11_log "the program ended before its window appeared"; return 1
         fi
         sleep 0.05
     done
     x11_log "no window of class $class after ${seconds}s"
     x11_log_program_state
+    return 1
+}
+
+# x11_await SECONDS COMMAND [ARGS...]: runs COMMAND until it succeeds, at most SECONDS; fails
+# then. How a test waits for a screen, a window or a message: on its condition, never a fixed
+# time (a machine busy with a parallel test run may take seconds for what takes milliseconds).
+x11_await() {
+    local seconds=$1 end
+    shift
+    end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.05
+    done
+}
+
+# x11_wait_painted WINDOW NAME [SECONDS]: waits until the window shows a picture (more than one
+# colour) that holds still across two screenshots, saved as $ARTIFACT_DIR/NAME.png; prints the
+# path. For a program that draws a still screen and waits.
+x11_wait_painted() {
+    local window=$1 name=$2 end file now last=
+    end=$((SECONDS + ${3:-30}))
+    while ((SECONDS < end)); do
+        file=$(x11_screenshot "$window" "$name") || return 1
+        now=$(convert "$file" -format '%[fx:maxima > minima] %#' info: 2>/dev/null)
+        case $now in
+        1\ *) [ "$now" = "$last" ] && { echo "$file"; return 0; } ;;
+        esac
+        last=$now
+        sleep 0.05
+    done
+    x11_log "window $window showed no still picture within ${3:-30}s"
     return 1
 }
 
@@ -107,10 +138,10 @@ x11_client_size() {
 }
 
 # x11_focus WINDOW: raises and focuses the window through the window manager, and waits (up
-# to 3 s) until it really has the keyboard focus, so keys typed next reach it.
+# to 30 s, on a busy machine) until it really has the keyboard focus, so keys typed next reach it.
 x11_focus() {
-    local tries
-    for ((tries = 0; tries < 30; tries++)); do
+    local end=$((SECONDS + 30))
+    while ((SECONDS < end)); do
         xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && { sleep 0.05; return 0; }
         sleep 0.1
@@ -171,12 +202,13 @@ x11_game_stderr() { cat "$X11_TMP/game.err" 2>/dev/null; }
 # x11_first_stage WINDOW NAME: clicks スタート in the game's WINDOW (where the game's stage table
 # puts it: STAGE_POINTS, tests/lib/stage_table.sh, sourced by the caller) and waits until the first
 # stage's heading is drawn, looking at a screenshot ($ARTIFACT_DIR/NAME.png) every 0.2 s for at
-# most 5 s. Prints the screenshot's path; fails (1) when the stage did not come.
+# most 30 s. Prints the screenshot's path; fails (1) when the stage did not come.
 x11_first_stage() {
     local window=$1 name=$2 shot tries
-    sleep 0.3
+    # The title is up, and the program reads its input.
+    x11_wait_painted "$window" "$name-title" >/dev/null || { x11_log "the window shows no picture"; return 1; }
     x11_click "$window" $(button_point start) || return 1
-    for ((tries = 0; tries < 25; tries++)); do
+    for ((tries = 0; tries < 150; tries++)); do   # up to 30 s on a busy machine
         shot=$(x11_screenshot "$window" "$name") || return 1
         [ "$(convert "$shot" -crop 200x30+250+30 -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
             { echo "$shot"; return 0; }

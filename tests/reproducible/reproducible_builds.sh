@@ -91,7 +91,8 @@ started=$(date +%s)
         bash tests/windows/build_package.sh "$clone" "$second/windows" "$version" >"$work/logs/windows.log" 2>&1 &
         win=$!
     fi
-    bash scripts/build-web.sh >"$work/logs/web.log" 2>&1 &
+    # The page alone: the programs the tests run under node are not compared, nor built twice.
+    bash scripts/build-web.sh site >"$work/logs/web.log" 2>&1 &
     web=$!
     status=0
     wait "$deb" || { echo "FAIL: the second Debian package build failed:" >&2; tail -n 30 "$work/logs/deb.log" >&2; status=1; }
@@ -121,9 +122,10 @@ outputs first-deb "$first_deb" '*.deb'
 outputs second-deb "$second/deb" '*.deb'
 bash "$here/compare_builds.sh" deb "$work/first-deb" "$work/second-deb" "$work/reports" || status=1
 if [ "$windows" = yes ]; then
-    # The zip and the installer players get, and the exe the Wine tests run.
-    outputs first-windows "$first_windows" '*.zip' '*.msi' '*.exe'
-    outputs second-windows "$second/windows" '*.zip' '*.msi' '*.exe'
+    # The zip and the installer players get, and the exe the Wine tests run (not the tests' probes
+    # beside it in the first build, which the second does not build).
+    outputs first-windows "$first_windows" '*.zip' '*.msi' nubirateo.exe
+    outputs second-windows "$second/windows" '*.zip' '*.msi' nubirateo.exe
     bash "$here/compare_builds.sh" windows "$work/first-windows" "$work/second-windows" "$work/reports" || status=1
 fi
 # Both builds list their staged folders on one file system, in one order: that the archives do

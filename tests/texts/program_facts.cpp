@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr int BUTTONS[2][2] = {{320, 305}, {320, 375}};   // inside the start and the rules button
+// The middle of the start and the rules button, from the game's own rectangles.
+constexpr int Middle(int32_t low, int32_t high) { return (low + high) / 2; }
+constexpr int BUTTONS[2][2] = {{Middle(START_BUTTON.xLow, START_BUTTON.xHigh), Middle(START_BUTTON.yLow, START_BUTTON.yHigh)},
+                               {Middle(RULES_BUTTON.xLow, RULES_BUTTON.xHigh), Middle(RULES_BUTTON.yLow, RULES_BUTTON.yHigh)}};
 
 // One frame as the frame loop runs it; false once the quit message came.
 bool Frame() {

@@ -106,13 +106,14 @@ def play_to_a_mark(b):
                             " return c.getImageData(250, 30, 200, 30).data.some(v => v == 255); })()", timeout=10),
                  "offline: stage 1 did not start"):
         return
-    time.sleep(0.5)
     region = "(x, y) => Array.from(document.getElementById('canvas').getContext('2d').getImageData(x, y, 30, 30).data)"
     find = stage_clicks()[0][0]
     boxes = mark_boxes(*find)
     before = [b.evaluate(f"({region})({x}, {y})") for x, y in boxes]
     b.press(*find)
-    time.sleep(0.5)
+    # Waited for on the page (up to 30 s on a busy machine), then checked.
+    b.wait_for(" && ".join(f"JSON.stringify(({region})({x}, {y})) != {json.dumps(json.dumps(p, separators=(',', ':')))}"
+                           for (x, y), p in zip(boxes, before)), timeout=30)
     after = [b.evaluate(f"({region})({x}, {y})") for x, y in boxes]
     check(all(p != q for p, q in zip(before, after)), "offline: the find was not marked in all three pictures")
 
@@ -140,7 +141,8 @@ def main():
         b.open(url)
         if check(b.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None,
                  "offline: no title after a reload"):
-            time.sleep(0.5)
+            b.wait_for("document.getElementById('canvas').getContext('2d').getImageData(250, 280, 1, 1).data[0] == 255",
+                       timeout=30)
             check(b.evaluate("document.getElementById('canvas').getContext('2d').getImageData(250, 280, 1, 1).data[0]")
                   == 255, "offline: the title's start button is not there")
             play_to_a_mark(b)

@@ -86,7 +86,11 @@ def layout_and_page(page):
                 continue
             for x, lit in ((251, True), (250, False)):
                 b.move(x, 300)
-                time.sleep(0.2)
+                # The button's state the pointer should give it, waited for (a busy machine draws
+                # late); a pointer that lands wrong never gives it, and fails below.
+                b.wait_for("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
+                           " return c.getContext('2d').getImageData(255 * n, 285 * n, 1, 1).data[0]; })()"
+                           f" {'==' if lit else '!='} 150", timeout=30)
                 grey = b.game_pixel(255, 285)[0]
                 check((grey == 150) == lit, f"{where}: pointer at client ({x}, 300) lit the button: {grey == 150}")
         names_and_full_screen(b)
@@ -140,7 +144,8 @@ def drag_off_the_canvas(b):
     b.send("Input.dispatchMouseEvent", type="mouseReleased", x=5, y=5, button="left", buttons=0, clickCount=1)
     time.sleep(0.15)
     b.press(*button_point("rules"))
-    time.sleep(0.3)
+    b.wait_for("document.getElementById('canvas').getContext('2d').getImageData(250, 280, 1, 1).data[0] == 0",
+               timeout=30)
     frame = b.evaluate("Array.from(document.getElementById('canvas').getContext('2d')"
                        ".getImageData(250, 280, 1, 1).data).slice(0, 3)")
     check(frame == [0, 0, 0], "after a release off the canvas the next press was not a click"

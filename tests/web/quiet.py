@@ -26,6 +26,16 @@ def puts_and_paints(b, seconds):
     return after[0] - before[0], after[1] - before[1]
 
 
+def settle(b, quiet=0.5, timeout=30):
+    """Waits until nothing has been put on the canvas for `quiet` seconds (a hover or a new
+    screen drawn and done), at most `timeout`: a busy machine takes longer to get there."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if puts_and_paints(b, quiet)[0] == 0:
+            return True
+    return False
+
+
 def main():
     site = pathlib.Path(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 5.0
@@ -37,11 +47,13 @@ def main():
         b.open(url + "index.html")
         check(b.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None, "no first frame")
         b.send("Input.dispatchMouseEvent", type="mouseMoved", x=2, y=2, button="none")
-        time.sleep(1)
         for name, action in (("still title", None), ("stage 1 at rest", button_point("start"))):
             if action:
                 b.press(*action)
-                time.sleep(1.5)
+                check(b.wait_for("(() => { const c = document.getElementById('canvas').getContext('2d');"
+                                 " return c.getImageData(250, 30, 200, 30).data.some(v => v == 255); })()",
+                                 timeout=30), f"{name}: stage 1 did not start")
+            check(settle(b), f"{name}: the canvas never came to rest")
             puts, paints = puts_and_paints(b, 2)
             check(paints > 0, f"{name}: no paint in 2 s: the program stalled")
             check(puts == 0, f"{name}: {puts} puts on the canvas though nothing moved")

@@ -53,7 +53,6 @@ def main():
         b.open(url + "index.html")
         if not check(b.wait_for("window.firstFrameTime !== undefined", timeout=30) is not None, "no first frame"):
             return 1
-        time.sleep(0.5)
         style = b.evaluate("(() => { const s = getComputedStyle(document.getElementById('canvas'));"
                            " return [s.touchAction, s.userSelect, s.webkitTouchCallout || '', s.webkitTapHighlightColor]; })()")
         check(style[0] == "manipulation", f"canvas touch-action is {style[0]}")
@@ -61,10 +60,10 @@ def main():
         check(style[3] in ("rgba(0, 0, 0, 0)", "transparent"), f"canvas tap highlight is {style[3]}")
         title = b.canvas_png()
         tap(b, *button_point("start"))   # スタート
+        check(b.wait_for(STAGE_SHOWN, timeout=30) and b.canvas_png() != title, "a tap on スタート did not start stage 1")
         time.sleep(0.5)
-        check(b.wait_for(STAGE_SHOWN, timeout=10) and b.canvas_png() != title, "a tap on スタート did not start stage 1")
-        time.sleep(0.5)
-        # Two taps in quick succession, off the differences: no zoom comes of them.
+        # Two taps in quick succession, off the differences: no zoom comes of them (a zoom that
+        # must not come is given half a second).
         tap(b, 40, 440, hold=0.05)
         tap(b, 40, 440, hold=0.05)
         time.sleep(0.5)
@@ -73,21 +72,23 @@ def main():
         # The first find with the page zoomed in on its corner.
         before = b.evaluate(marks)
         b.send("Emulation.setPageScaleFactor", pageScaleFactor=2)
-        time.sleep(0.5)
+        b.wait_for("visualViewport.scale == 2", timeout=30)
         zoom = b.evaluate("[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop]")
         check(zoom == [2, 0, 0], f"the page is not zoomed on its corner: {zoom}")
         tap(b, *stage_1[0])
-        time.sleep(0.4)
+        b.wait_for(f"JSON.stringify({marks}.map((m, i) => m == {json.dumps(before)}[i]))"
+                   f" == JSON.stringify({json.dumps([False] * len(before))})", timeout=30)
         after = b.evaluate(marks)
         check(all(p != q for p, q in zip(before, after)), "a tap on a zoomed page missed the first difference")
         b.send("Emulation.setPageScaleFactor", pageScaleFactor=1)
-        time.sleep(0.3)
+        b.wait_for("visualViewport.scale == 1", timeout=30)
         for x, y in stage_1[1:]:
             tap(b, x, y)
-        time.sleep(1.5)
-        dim = b.evaluate("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
-                         " const d = c.getContext('2d').getImageData(0, 0, 640 * n, 250 * n).data; let m = 0;"
-                         " for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]); return m; })()")
+        dimmed = ("(() => { const c = document.getElementById('canvas'), n = c.width / 640;"
+                  " const d = c.getContext('2d').getImageData(0, 0, 640 * n, 250 * n).data; let m = 0;"
+                  " for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]); return m; })()")
+        b.wait_for(f"{dimmed} <= 105", timeout=30)
+        dim = b.evaluate(dimmed)
         check(dim <= 105, f"after three taps on the differences the stage is not dimmed (brightest {dim})")
         check(not b.errors(), f"the page reported errors: {b.errors()}")
     return verdict()

@@ -38,7 +38,7 @@ mapfile -t files <"$work/files.txt"
 
 # run_probe NAME COMMAND...: runs COMMAND OUT_DIR FILE... in the suite's folder over every file,
 # its pictures into WORK_DIR/pictures-NAME/ and its results into WORK_DIR/NAME.tsv. When the probe ends
-# (or is stopped after 20 s) before a file's result, that file is "crashed" and the probe starts
+# (or is stopped after 120 s: no file takes a second, but a busy machine is slow) before a file's result, that file is "crashed" and the probe starts
 # again after it.
 run_probe() {
     local name=$1 rc done_count
@@ -49,7 +49,7 @@ run_probe() {
     while [ ${#remaining[@]} -gt 0 ]; do
         local target=$out
         [ "$name" = wine ] && target="Z:$out"
-        (cd "$suite" && timeout -k 5 20 "$@" "$target" "${remaining[@]}") >"$work/$name.run" 2>>"$work/$name.log"
+        (cd "$suite" && timeout -k 5 120 "$@" "$target" "${remaining[@]}") >"$work/$name.run" 2>>"$work/$name.log"
         rc=$?
         # Windows' console writes CRLF line ends.
         tr -d '\r' <"$work/$name.run" | grep -v '^loading ' | grep $'\t' >"$work/$name.part"

@@ -7,9 +7,11 @@
 # and in fonts/ the two faces the game carries with their licence and a note on what was changed:
 # each face renamed away from IPA's names (as the IPA licence asks of a changed face), its cell
 # its em. The installer (.msi) is made by cpack beside the zip; tests/windows/install_msi.sh checks it.
-# usage: build_package.sh <source dir> <build dir> <version>   (exit 77 = skipped: no cross compiler)
+# usage: build_package.sh <source dir> <build dir> <version> [TARGET...]   (exit 77 = skipped: no
+#   cross compiler); each TARGET (the tests' probes and replay) is built as well, beside the exe
 set -euo pipefail
 src=$1 build=$2 version=$3
+shift 3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -24,7 +26,7 @@ mkdir -p "$build"
 cmake -S "$src" -B "$build" --toolchain "$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; fail "configuring the Windows build"; }
-cmake --build "$build" -j "$(nproc)" || fail "building the Windows executable"
+cmake --build "$build" -j "$(nproc)" --target all "$@" || fail "building the Windows executable"
 exe=$build/nubirateo.exe
 zip=$build/nubirateo-$version-win64.zip
 rm -f "$zip"

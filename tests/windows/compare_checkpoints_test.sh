@@ -40,7 +40,12 @@ check lit-button-patch 1 "in start label: 25" 02-title-hover -fill black -draw '
 check button-frame-gap 1 "first differing pixel at (250,300): linux 255,255,255, other 0,0,0" \
     02-title-hover -fill black -draw 'point 250,300'
 check label-missing 1 "in rules label: " 02-title-hover -fill black -draw 'rectangle 251,351 388,398'
-check rising-text-narrow 1 "FAIL rising text" 06-stage-1-clear-rising -region 640x60+0+245 -roll +5+0
+# The rising text's rows, wherever the playthrough caught it (brighter than the dimmed screen),
+# shifted sideways.
+box=$(convert "$shots/06-stage-1-clear-rising.png" -threshold 42% -format '%@' info:)   # WxH+X+Y
+read -r text_h text_y <<<"$(sed -E 's/^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$/\1 \2/' <<<"$box")"
+check rising-text-narrow 1 "FAIL rising text" 06-stage-1-clear-rising \
+    -region "640x$((text_h + 10))+0+$((text_y - 5))" -roll +5+0
 check mark-missing 1 "in mark at 135,140: " 06-stage-1-clear-rising -fill black -draw 'rectangle 137,142 190,190'
 check file-missing 1 "16-ending-end.png" 16-ending-end delete
 # The list: a listed difference of the right size passes, one of another size or one that has

@@ -19,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ARTIFACT_DIR=$work/screens
 . "$here/../lib/x11_session.sh"
 . "$here/../lib/wine_session.sh"
+. "$here/../lib/stage_table.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v wine >/dev/null || { echo "damaged_pictures: wine is not installed; skipped"; exit 77; }
@@ -67,7 +68,7 @@ play() {
         window=$(x11_wait_window) || fail "$build, $(basename "$folder"): no window (crashed?)"
     fi
     lit "$window" "$build-$(basename "$folder")-title" 250 280 140 50 >/dev/null    # the スタート button
-    x11_click "$window" 320 305
+    x11_click "$window" $(button_point start)
     shot=$(lit "$window" "$build-$(basename "$folder")" 130 400 500 30)         # stage 1's line
     x11_key "$window" Escape
     x11_wait_exit "$GAME_PID" 20

@@ -7,8 +7,8 @@
 #
 # WINDOWS_BUILD_DIR is build/windows/: its face_probe.exe sits beside the build's fonts/ as the game
 # does in its zip. Each case runs it in the Wine prefix of its system (tests/lib/wine_session.sh),
-# PREFIXES_DIR/wine-<locale without .UTF-8>-<WINE_FONTS>, as the playthroughs name theirs, so that
-# a system is prepared once for all of them:
+# PREFIXES_DIR/wine-<locale without .UTF-8>-<WINE_FONTS> (with WINE_PREFIXES set, as ctest sets it,
+# a copy of that system's shared prefix, made once for every test):
 # - a Japanese system with the faces (mapped): it keeps the system's own, and loads no copy;
 # - a Japanese system with Gothic only: the system's Gothic, and its own Mincho (each face is
 #   decided on its own);

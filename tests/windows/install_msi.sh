@@ -140,7 +140,7 @@ play_once() {
     [ "$(xdotool getwindowname "$window")" = "ヌビラテオ" ] || fail "$1: the window is named '$(xdotool getwindowname "$window")'"
     pid=$(xdotool getwindowpid "$window")
     lit "$window" "$2-title" 250 280 140 50 >/dev/null         # the スタート button
-    x11_click "$window" 320 305
+    x11_click "$window" $(button_point start)
     before=$(lit "$window" "$2-stage-1" 130 400 500 30)        # the line of differences left
     x11_click "$window" "${stage_one[0]}" "${stage_one[1]}"
     local box="40x40+$((stage_one[0] - 20))+$((stage_one[1] - 20))"

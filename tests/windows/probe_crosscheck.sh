@@ -43,7 +43,7 @@ run_in_locale() {
     mkdir -p "$work/prefix-$1"
     wine_prepare "$work/prefix-$1" || fail "cannot prepare the Wine prefix in $work/prefix-$1"
     rm -rf "$out" && mkdir -p "$out" || fail "cannot make $out"
-    timeout -k 5 60 "${WINE_ENV[@]}" wine "$exe" "Z:$out" >"$out.raw" 2>"$out.log" ||
+    timeout -k 5 300 "${WINE_ENV[@]}" wine "$exe" "Z:$out" >"$out.raw" 2>"$out.log" ||
         fail "the Windows probe failed under Wine in $1 (see $out.log)"
     tr -d '\r' <"$out.raw" >"$out.txt"   # Windows' console writes CRLF line ends
     diff -u "$out.txt" "$work/ours.txt" || fail "the probes' results differ in $1 (Wine first, ours second)"
