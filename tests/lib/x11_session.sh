@@ -199,21 +199,31 @@ x11_wait_exit() {
 # x11_game_stderr: prints what the launched program wrote on standard error.
 x11_game_stderr() { cat "$X11_TMP/game.err" 2>/dev/null; }
 
+# x11_await_lit WINDOW NAME X Y W H [SECONDS]: screenshots the window as $ARTIFACT_DIR/NAME.png
+# every 0.2 s until the region holds a white pixel (a text or a button drawn), at most SECONDS
+# (30); prints the file. Fails (1) when nothing came.
+x11_await_lit() {
+    local window=$1 name=$2 x=$3 y=$4 w=$5 h=$6 file end
+    end=$((SECONDS + ${7:-30}))
+    while :; do
+        file=$(x11_screenshot "$window" "$name") || return 1
+        [ "$(convert "$file" -crop "${w}x${h}+$x+$y" -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
+            { echo "$file"; return 0; }
+        ((SECONDS < end)) || break
+        sleep 0.2
+    done
+    x11_log "$name: nothing drawn at ($x, $y) $w x $h ($file)"
+    return 1
+}
+
 # x11_first_stage WINDOW NAME: clicks スタート in the game's WINDOW (where the game's stage table
 # puts it: STAGE_POINTS, tests/lib/stage_table.sh, sourced by the caller) and waits until the first
-# stage's heading is drawn, looking at a screenshot ($ARTIFACT_DIR/NAME.png) every 0.2 s for at
-# most 30 s. Prints the screenshot's path; fails (1) when the stage did not come.
+# stage's heading is drawn (x11_await_lit, as NAME). Prints the screenshot's path; fails (1) when
+# the stage did not come.
 x11_first_stage() {
-    local window=$1 name=$2 shot tries
+    local window=$1 name=$2
     # The title is up, and the program reads its input.
     x11_wait_painted "$window" "$name-title" >/dev/null || { x11_log "the window shows no picture"; return 1; }
     x11_click "$window" $(button_point start) || return 1
-    for ((tries = 0; tries < 150; tries++)); do   # up to 30 s on a busy machine
-        shot=$(x11_screenshot "$window" "$name") || return 1
-        [ "$(convert "$shot" -crop 200x30+250+30 -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
-            { echo "$shot"; return 0; }
-        sleep 0.2
-    done
-    x11_log "the first stage did not appear after スタート ($shot)"
-    return 1
+    x11_await_lit "$window" "$name" 250 30 200 30 || { x11_log "the first stage did not appear after スタート"; return 1; }
 }

@@ -42,18 +42,8 @@ trap 'wine_stop; x11_cleanup' EXIT
 slots=(1-l.bmp 1-c.bmp 1-r.bmp)
 slot_x=(15 225 435)   # where stage 1 shows each slot's 190 x 190 picture (game/stage_table.h)
 
-# lit WINDOW NAME X Y W H: screenshots the window as NAME until the region holds a white pixel
-# (a text or a button drawn), up to 10 s; prints the file.
-lit() {
-    local tries file
-    for ((tries = 0; tries < 50; tries++)); do
-        file=$(x11_screenshot "$1" "$2") &&
-            [ "$(convert "$file" -crop "$5x$6+$3+$4" -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
-            { echo "$file"; return 0; }
-        sleep 0.2
-    done
-    fail "$2: nothing drawn at ($3, $4) $5 x $6"
-}
+# lit WINDOW NAME X Y W H: the window's screenshot once the region holds a white pixel.
+lit() { x11_await_lit "$@" || fail "$2: nothing drawn at ($3, $4) $5 x $6"; }
 
 # play BUILD FOLDER: starts the build among FOLDER's pictures, goes to stage 1, screenshots it
 # as BUILD-<folder>, ends it on Escape. Prints "BLACK BLACK BLACK" (1 for a black square) and

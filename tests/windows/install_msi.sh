@@ -116,18 +116,8 @@ echo "install_msi: shortcut and installed-programs entry ('$(arp_value DisplayNa
 # exit code (start.exe hands a shortcut to the shell and does not wait for what it starts)
 read -r -a stage_one < <(stage_clicks | head -n 1)
 [ "${#stage_one[@]}" -eq 6 ] || fail "no click points for stage 1"
-# lit WINDOW NAME X Y W H: screenshots the window as NAME until the region holds a white pixel
-# (a text or a button drawn), up to 10 s; prints the file.
-lit() {
-    local tries file
-    for ((tries = 0; tries < 50; tries++)); do
-        file=$(x11_screenshot "$1" "$2") &&
-            [ "$(convert "$file" -crop "$5x$6+$3+$4" -format '%[fx:int(255*maxima)]' info:)" -eq 255 ] &&
-            { echo "$file"; return 0; }
-        sleep 0.2
-    done
-    fail "$2: nothing drawn at ($3, $4) $5 x $6"
-}
+# lit WINDOW NAME X Y W H: the window's screenshot once the region holds a white pixel.
+lit() { x11_await_lit "$@" || fail "$2: nothing drawn at ($3, $4) $5 x $6"; }
 
 # play_once: title, one find, Escape, in the window of class nubirateo.exe; waits for it to close.
 play_once() {
