@@ -1,7 +1,7 @@
 // tests/lib/compare_pictures.cpp -- the tests' one picture comparison: two pictures, or another build's screens checkpoint by checkpoint
 //
 // usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]
-//        compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
+//        compare_pictures --checkpoints [--shots-apart] LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]
 //
 // Two pictures: every pixel must be equal. Prints how many differ and the first one, writes the
 // difference picture (tests/lib/png_image.h) when they differ and DIFF.png is given; exits 0 when
@@ -11,14 +11,15 @@
 // against the Linux build's. Both directories hold the playthrough's screenshots under the same
 // names; where OTHER_DIR has a folder <checkpoint>/ of frames in place of <checkpoint>.png (the
 // rising clear text: the page keeps every frame of it, a real window some shots), the frame
-// equal to the Linux shot is taken when there is one. Every pixel of every
+// equal to the Linux shot is taken, and there must be one, unless --shots-apart says the folder
+// holds a real window's shots, some frames apart. Every pixel of every
 // checkpoint must be equal, text included, except for what DIFFERENCES_TSV lists: a checkpoint,
 // the exact number of pixels in which the two differ, and why. A checkpoint that differs in any
 // other number of pixels fails, as does a listed difference that has vanished. The stage-clear
 // frame is shot while its text rises 4 pixels a frame, and the two shots need not be of the same
 // frame: there the rising text's rows are compared by the text's full-ink pixels, moved by the
-// rows that the two shots lie apart, and the rest of the screen as usual; of a folder with no
-// equal frame, the shot whose text lies nearest the Linux shot's is compared so. Each difference is
+// rows that the two shots lie apart, and the rest of the screen as usual; of a folder of shots
+// apart with no equal frame, the shot whose text lies nearest the Linux shot's is compared so. Each difference is
 // reported with the screen region it lies in (a text cell, or elsewhere). For each failing
 // checkpoint DIFF_DIR gets a picture with the differing pixels in red. Exits 0 when every
 // checkpoint matches, 1 otherwise.
@@ -260,7 +261,7 @@ void NearestRisingShot(const Image& linuxShot, const std::vector<std::string>& s
 
 // Compares one checkpoint and prints what it found; true when the number of differing pixels
 // is the listed one (0 when not listed).
-bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::string& otherDir, long listed,
+bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::string& otherDir, bool shotsApart, long listed,
              const std::string& diffDir) {
     Checkpoint checkpoint = given;
     std::printf("%s\n", checkpoint.name.c_str());
@@ -274,10 +275,10 @@ bool Compare(const Checkpoint& given, const std::string& linuxDir, const std::st
         return false;
     }
     if (shots.size() > 1) {
-        // The page keeps every frame, so one of its frames is the Linux shot's own; a real window's
-        // shots are some frames apart, and the one whose rising text lies nearest is compared with
-        // the rising-text allowance.
-        if (test_pictures::Compare(linuxShot, otherShot).pixels == 0 || !checkpoint.risingText) {
+        // The page keeps every frame, so one of its frames must be the Linux shot's own; a real
+        // window's shots are some frames apart, and the one whose rising text lies nearest is
+        // compared with the rising-text allowance.
+        if (!shotsApart || test_pictures::Compare(linuxShot, otherShot).pixels == 0 || !checkpoint.risingText) {
             checkpoint.risingText = false;
         } else {
             NearestRisingShot(linuxShot, shots, &otherShot);
@@ -373,13 +374,19 @@ int main(int argc, char** argv) {
     if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--checkpoints") != 0) {
         return CompareTwo(argv[1], argv[2], argc == 4 ? argv[3] : "");
     }
-    if (argc < 5 || argc > 6 || std::strcmp(argv[1], "--checkpoints") != 0) {
+    bool apart = argc > 2 && std::strcmp(argv[1], "--checkpoints") == 0 && std::strcmp(argv[2], "--shots-apart") == 0;
+    if (argc < 5 + apart || argc > 6 + apart || std::strcmp(argv[1], "--checkpoints") != 0) {
         std::fprintf(stderr, "usage: compare_pictures EXPECTED.png ACTUAL.png [DIFF.png]\n"
-                             "       compare_pictures --checkpoints LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
+                             "       compare_pictures --checkpoints [--shots-apart] LINUX_DIR OTHER_DIR DIFFERENCES_TSV [DIFF_DIR]\n");
         return 2;
     }
     ++argv;
     --argc;
+    bool shotsApart = std::strcmp(argv[1], "--shots-apart") == 0;
+    if (shotsApart) {
+        ++argv;
+        --argc;
+    }
     std::map<std::string, long> listed;
     if (!ReadDifferences(argv[3], &listed)) return 1;
     std::string diffDir = argc == 5 ? argv[4] : "";
@@ -391,7 +398,7 @@ int main(int argc, char** argv) {
         auto found = listed.find(checkpoint.name);
         long count = found == listed.end() ? 0 : found->second;
         if (found != listed.end()) listed.erase(found);
-        failed += Compare(checkpoint, argv[1], argv[2], count, diffDir) ? 0 : 1;
+        failed += Compare(checkpoint, argv[1], argv[2], shotsApart, count, diffDir) ? 0 : 1;
     }
     for (const auto& [name, count] : listed) {
         std::printf("FAIL the differences list names %s (%ld pixels), which is no checkpoint\n", name.c_str(), count);
