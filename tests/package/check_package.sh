@@ -99,8 +99,9 @@ play_first_stage() {
     [ "$class" = "\"$wanted\", \"$wanted\"" ] ||
         fail "$name: the window's WM_CLASS is $class, the desktop entry's StartupWMClass '$wanted'"
     # The window's icon is built into the program, so the installed game has it wherever it runs.
-    xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | grep -qE '= [0-9]+, [0-9]+, ' ||
-        fail "$name: the window has no _NET_WM_ICON"
+    # (Read whole first: under pipefail, grep -q ending the pipe early would fail it by SIGPIPE.)
+    icon=$(xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON)
+    grep -qE '= [0-9]+, [0-9]+, ' <<<"$icon" || fail "$name: the window has no _NET_WM_ICON"
     shot=$(x11_first_stage "$window" "package-$name") || fail "$name: stage 1 did not appear after スタート"
     [ "$(brightest "$shot" 10 110 620 190)" -ge 128 ] ||
         fail "$name: stage 1 shows no pictures, its picture area is dark ($shot)"
@@ -154,7 +155,7 @@ $(diff <(expected_contents) <(echo "$got"))"
         esac
     done
     for want in fonts-ipafont-mincho fonts-ipafont-gothic libc6 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1; do
-        printf '%s\n' "${names[@]}" | grep -qx "$want" || fail "Depends lacks $want: $depends"
+        grep -qx "$want" <<<"$(printf '%s\n' "${names[@]}")" || fail "Depends lacks $want: $depends"
     done
 
     unpack "$TMP_ROOT/root"
