@@ -57,7 +57,7 @@ wine_prepare() {
     here=$(dirname "${BASH_SOURCE[0]}")
     # Made complete by an earlier run of these same scripts: nothing to do, and no wine server
     # to wait for (which would wait for every program still running in the prefix).
-    stamp=$( (echo "$WINE_LOCALE $WINE_FONTS"; cat "${BASH_SOURCE[0]}" "$here/../windows/font_without_leading.py") | md5sum)
+    stamp=$(wine_stamp)
     [ "$(cat "$WINE_DIR/prepared" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$WINE_DIR/prepared"
     mkdir -p "$WINE_DIR/locale" "$WINE_DIR/fonts" "$WINE_DIR/fontconfig-cache"
@@ -148,6 +148,14 @@ wine_map_faces() {
 # by side, for half a megabyte and a few milliseconds. The fixture wine_prefix_<tag> makes the
 # shared prefix before the tests start; a lock keeps two scripts from making it at once.
 
+# wine_stamp: what a prepared prefix was made from: its locale and fonts, and how this script and
+# the font copier make one (a prefix of another stamp is made again).
+wine_stamp() {
+    local here
+    here=$(dirname "${BASH_SOURCE[0]}")
+    (echo "$WINE_LOCALE $WINE_FONTS"; cat "${BASH_SOURCE[0]}" "$here/../windows/font_without_leading.py") | md5sum
+}
+
 # wine_shared_dir: the shared folder of WINE_LOCALE (and WINE_FONTS).
 wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}"; }
 
@@ -158,6 +166,10 @@ wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}
 wine_make_shared() {
     local shared lock
     shared=$(wine_shared_dir)
+    # Made and linked already (by its fixture): nothing to wait for. The lock is for making one,
+    # which can take minutes while another test makes a prefix of its own.
+    [ "$(cat "$shared/prepared" 2>/dev/null)" = "$(wine_stamp)" ] && [ "$shared/linked" -nt "$shared/prepared" ] &&
+        return 0
     mkdir -p "$WINE_PREFIXES" || return 1
     # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
     (
