@@ -94,16 +94,21 @@ placement)
     # strut openbox leaves free), the client area is expected centred in the rest of the screen,
     # or at its top or left edge along a side where the window is larger.
     while read -r screen wm panel size settings; do
-        x11_start "$screen" "$wm" || fail "no X session"
         read -r sw sh <<<"${screen/x/ }"
         if [ "$panel" -gt 0 ]; then
+            # The panel is up, strut set, before openbox starts: openbox takes it in as it
+            # manages the windows it finds (a map request sent while it starts can be lost).
+            x11_start "$screen" nowm || fail "no X session"
             xmessage -geometry "${sw}x$panel+0+0" panel >"$X11_TMP/panel.log" 2>&1 &
             X11_PIDS+=("$!")
             bar=$(x11_wait_window Xmessage 30 "$!") || fail "the panel did not appear: $(cat "$X11_TMP/panel.log")"
             xprop -id "$bar" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, $panel, 0"
+            [ "$wm" = nowm ] || x11_start_openbox || fail "no window manager"
             # The window manager has taken the strut once the work area leaves the panel free.
             x11_await 30 work_area_below "$panel" ||
                 fail "openbox never left the panel free: $(xprop -root _NET_WORKAREA)"
+        else
+            x11_start "$screen" "$wm" || fail "no X session"
         fi
         start "$program" $settings
         read -r w h <<<"${size/x/ }"

@@ -52,6 +52,13 @@ x11_start() {
     fi
     export DISPLAY=":$number"
     [ "$wm" = nowm ] && return 0
+    x11_start_openbox
+}
+
+# x11_start_openbox: starts openbox on the session's display and waits until it has taken the
+# screen. It manages the windows already mapped, so a fixture window (a panel) that must be
+# managed is best mapped first: a map request sent while openbox is still starting can be lost.
+x11_start_openbox() {
     openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
     X11_PIDS+=("$!")
     x11_await 30 wmctrl -m >/dev/null 2>&1 && return 0
