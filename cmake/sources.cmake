@@ -45,9 +45,9 @@ set(PLATFORM_LINUX_HEADERS
 set(PLATFORM_LINUX_ENTRY platform/ports/linux/entry.cpp)
 # What every window backend that puts pictures up shares: the rows to put up, N x N copies, and the
 # idle wait's pacing by the ticks it sees painted.
+set(BACKEND_IDLE_PACER_SOURCES platform/backend/idle_pacer.cpp platform/backend/idle_pacer.h)
 set(BACKEND_PRESENT_SOURCES
-  platform/backend/present.cpp platform/backend/present.h
-  platform/backend/idle_pacer.cpp platform/backend/idle_pacer.h)
+  platform/backend/present.cpp platform/backend/present.h ${BACKEND_IDLE_PACER_SOURCES})
 # One list a window backend, BACKEND_<NAME>_SOURCES: nubirateo_program(<name>) builds a program on
 # it (cmake/program.cmake). The SDL backend, one file per concern (sdl_backend.h says which).
 set(BACKEND_SDL_SOURCES
@@ -72,18 +72,19 @@ set(BACKEND_WEB_SOURCES platform/ports/web/canvas_backend.cpp ${BACKEND_PRESENT_
 # Windows: the system supplies the services; a few calls are bound to ours by force-included
 # headers: the text calls read the program's bytes as code page 932 on a system of any code page
 # and draw the MS faces with the build's own copies where the system lacks them, PeekMessage
-# idles while the queue is empty, and LoadImageA refuses a damaged picture by our decoder's header
-# check before the system reads it. Every Windows program of the project links this list, with
+# idles while the queue is empty (paced by the ticks it sees painted, as the SDL backend's wait),
+# and LoadImageA refuses a damaged picture by our decoder's header check before the system reads it. Every Windows program of the project links this list, with
 # the options of port_program (cmake/platforms/windows.cmake).
 set(PLATFORM_WINDOWS_SOURCES
   platform/ports/windows/cp932_calls.cpp platform/ports/windows/cp932_calls.h
   platform/ports/windows/private_faces.cpp platform/ports/windows/private_faces.h
-  platform/ports/windows/idle_peek.cpp platform/ports/windows/idle_peek.h
+  platform/ports/windows/idle_peek.cpp platform/ports/windows/idle_peek.h ${BACKEND_IDLE_PACER_SOURCES}
+  platform/ports/windows/key_state.cpp platform/ports/windows/key_state.h
   platform/ports/windows/checked_load_image.cpp platform/ports/windows/checked_load_image.h
   ${PLATFORM_BMP_HEADER_SOURCES} platform/image/bmp_header.h)
 set(PLATFORM_WINDOWS_FORCED_HEADERS
   platform/ports/windows/cp932_calls.h platform/ports/windows/idle_peek.h
-  platform/ports/windows/checked_load_image.h)
+  platform/ports/windows/key_state.h platform/ports/windows/checked_load_image.h)
 # The system is the Windows build's window backend: no sources of ours.
 set(BACKEND_SYSTEM_SOURCES "")
 

@@ -1,0 +1,27 @@
+// platform/ports/windows/key_state.h -- the Windows build's GetKeyState, bound to ours: the keys
+// read once for every batch of messages taken
+//
+// Force-included (-include) into every source of the Windows build. The state GetKeyState
+// reports changes only as the thread takes input messages from its queue, so between two
+// messages taken every key reads the same. The shell samples a dozen keys each frame; under
+// Wine each GetKeyState is a round trip to wineserver. Ours reads the whole keyboard once
+// (GetKeyboardState, the same state) after a message may have been taken, and answers from it.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+SHORT WINAPI GetKeyStateRead(int key);
+BOOL WINAPI GetMessageTaking(LPMSG msg, HWND window, UINT first, UINT last);
+
+// Called by every binding through which a message may be taken: the next GetKeyState reads the
+// keyboard again.
+void KeyStateMayHaveChanged();
+
+#undef GetKeyState
+#define GetKeyState GetKeyStateRead
+#undef GetMessage
+#define GetMessage GetMessageTaking
+#define GetMessageA GetMessageTaking
