@@ -349,7 +349,10 @@ system)
         fail "nubirateo is already installed here; this test will not remove someone's install"
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
     export DEBIAN_FRONTEND=noninteractive
-    trap 'dpkg --purge nubirateo >/dev/null 2>&1; rm -rf "$TMP_ROOT"' EXIT
+    # apt, not dpkg, for every change to the system: it waits while another test's
+    # install-deps.sh holds the lock.
+    purge() { apt-get -o DPkg::Lock::Timeout=600 purge -y -qq nubirateo; }
+    trap 'purge >/dev/null 2>&1; rm -rf "$TMP_ROOT"' EXIT
     apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$(realpath "$deb")" \
         >"$TMP_ROOT/apt.log" 2>&1 || { cat "$TMP_ROOT/apt.log" >&2; fail "apt-get install of the package"; }
     mkdir -p "$TMP_ROOT/elsewhere"
@@ -358,13 +361,13 @@ system)
         x11_start || fail "no X session"
         play_first_stage installed /usr/bin/nubirateo "$TMP_ROOT/elsewhere" /usr/share/applications/$app_id.desktop
     ) || fail "the installed game did not play"
-    dpkg --purge nubirateo >"$TMP_ROOT/purge.log" 2>&1 || { cat "$TMP_ROOT/purge.log" >&2; fail "dpkg --purge"; }
+    purge >"$TMP_ROOT/purge.log" 2>&1 || { cat "$TMP_ROOT/purge.log" >&2; fail "apt-get purge"; }
     left=$(for f in $files; do [ -e "$f" ] || [ -L "$f" ] && echo "$f"; done
         for d in /usr/libexec/nubirateo /usr/share/nubirateo /usr/share/doc/nubirateo; do
             [ -e "$d" ] && echo "$d"
         done)
-    [ -z "$left" ] || fail "after dpkg --purge these stay behind: $left"
-    dpkg-query -W nubirateo >/dev/null 2>&1 && fail "dpkg still knows the package after --purge"
+    [ -z "$left" ] || fail "after apt-get purge these stay behind: $left"
+    dpkg-query -W nubirateo >/dev/null 2>&1 && fail "dpkg still knows the package after the purge"
     echo "installed with apt, played, purged: nothing left"
     ;;
 
