@@ -106,7 +106,7 @@ set(COMPARE_PICTURES_SOURCES tests/lib/compare_pictures.cpp game/stage_table.cpp
 set(FRAME_REPLAY_SOURCES tests/frames/frame_replay.cpp ${TEST_LIB_SOURCES})
 set(PROBE_SOURCES
   tests/windows/text_probe.cpp tests/windows/gdi_probe.cpp tests/windows/bmp_probe.cpp tests/windows/face_probe.cpp
-  tests/windows/caption_probe.cpp tests/windows/cp932_probe.cpp)
+  tests/windows/caption_probe.cpp tests/windows/cp932_probe.cpp tests/windows/key_state_probe.cpp)
 set(PROBE_HEADERS tests/windows/probe_ppm.h)
 set(TEXTS_PROBE_SOURCES tests/web/texts_probe.cpp)
 set(FRAME_BENCH_SOURCES bench/web_frames.cpp ${TEST_LIB_SOURCES})

@@ -171,9 +171,10 @@ macro(port_test_programs)
   # The probes of tests/windows, built as the game is: probe_crosscheck.sh runs the two drawing
   # ones under Wine against the same sources on our layer; faces_and_caption.sh asks face_probe
   # which faces it draws with, and caption_probe for the game window's title as the system asks;
-  # cp932_probe reads every byte pair through the system alone (cp932_table.sh). Built when asked
-  # for (the test windows_build asks: WINDOWS_TEST_PROGRAMS), not packed.
-  foreach(probe text_probe gdi_probe face_probe caption_probe cp932_probe)
+  # cp932_probe reads every byte pair through the system alone (cp932_table.sh); key_state_probe
+  # holds the bound GetKeyState against the system's (key_state.sh). Built when asked for (the
+  # test windows_build asks: WINDOWS_TEST_PROGRAMS), not packed.
+  foreach(probe text_probe gdi_probe face_probe caption_probe cp932_probe key_state_probe)
     add_executable(${probe} EXCLUDE_FROM_ALL tests/windows/${probe}.cpp)
     nubirateo_windows_program(${probe})
   endforeach()
