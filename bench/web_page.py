@@ -28,8 +28,9 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     files = sorted(p for p in page.iterdir() if p.suffix != ".gz")
     raw = sum(p.stat().st_size for p in files)
-    packed = {p.name: (page / (p.name + ".gz")).stat().st_size for p in files}
-    print(f"site weight: {raw / 1e6:.2f} MB plain, {sum(packed.values()) / 1e6:.2f} MB gzipped "
+    # A file with no .gz beside it (one gzip would not make smaller) is sent plain.
+    packed = {p.name: (q if (q := page / (p.name + ".gz")).exists() else p).stat().st_size for p in files}
+    print(f"site weight: {raw / 1e6:.2f} MB plain, {sum(packed.values()) / 1e6:.2f} MB as sent "
           f"({', '.join(f'{f} {n / 1e3:.0f} kB' for f, n in packed.items())})")
     with served(page) as url, Chromium() as b:
         loads = []

@@ -5,22 +5,29 @@
 # Included by the top CMakeLists.txt under the MinGW-w64 toolchain; defines the port functions of
 # cmake/program.cmake at its end.
 
-# nubirateo_windows_program(TARGET): the text calls and the window class read code page 932
-# whatever the system's code page, the MS faces come from fonts\ beside the exe where the system
-# lacks them, PeekMessage idles, LoadImageA checks a picture's header first (the forced headers
-# bind the calls to PLATFORM_WINDOWS_SOURCES), the system's
-# USER, GDI and multimedia libraries, and the C and C++ runtimes and winpthread linked in, so
-# that the exe needs no MinGW DLL beside it.
-function(nubirateo_windows_program target)
+# platform_windows: the Windows build's own calls, compiled once for every Windows program. The
+# text calls and the window class read code page 932 whatever the system's code page, the MS faces
+# come from fonts\ beside the exe where the system lacks them, PeekMessage idles, GetKeyState
+# reads the keyboard once a batch of messages, LoadImageA checks a picture's header first: the
+# forced headers bind those calls to it, in its own sources and in every program that links it
+# (PUBLIC). A static library: a program takes in only the calls it makes.
+function(nubirateo_windows_library)
   nubirateo_sources(sources ${PLATFORM_WINDOWS_SOURCES})
-  target_sources(${target} PRIVATE ${sources})
-  target_compile_definitions(${target} PRIVATE ${NUBIRATEO_WINDOWS_FACE_DEFINITIONS})
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_library(platform_windows STATIC ${sources})
+  target_compile_definitions(platform_windows PUBLIC ${NUBIRATEO_WINDOWS_FACE_DEFINITIONS})
+  target_include_directories(platform_windows PUBLIC ${CMAKE_SOURCE_DIR})
   # One argument each (-include joined to its path), so that a source path with spaces stays whole.
   foreach(header ${PLATFORM_WINDOWS_FORCED_HEADERS})
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/${header}>")
+    target_compile_options(platform_windows PUBLIC "$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/${header}>")
   endforeach()
-  target_link_libraries(${target} PRIVATE user32 gdi32 winmm)
+  target_link_libraries(platform_windows PUBLIC user32 gdi32 winmm)
+endfunction()
+
+# nubirateo_windows_program(TARGET): a Windows program on platform_windows and the system's USER,
+# GDI and multimedia libraries, with the C and C++ runtimes and winpthread linked in, so that the
+# exe needs no MinGW DLL beside it.
+function(nubirateo_windows_program target)
+  target_link_libraries(${target} PRIVATE platform_windows)
   target_link_options(${target} PRIVATE -static)
 endfunction()
 
@@ -143,10 +150,18 @@ function(port_backend target name)
   add_library(${target} INTERFACE)
 endfunction()
 
+# The shell, canvas and game, compiled once for the exe and for the frame replay of the tests,
+# which runs them as the exe does.
 function(port_program target backend)
-  nubirateo_sources(sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES})
+  if(NOT TARGET windows_game)
+    nubirateo_windows_library()
+    nubirateo_sources(sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES})
+    add_library(windows_game OBJECT ${sources})
+    target_link_libraries(windows_game PUBLIC platform_windows)
+  endif()
   nubirateo_windows_resources(resources)
-  add_executable(${target} WIN32 ${sources} ${resources})
+  add_executable(${target} WIN32 ${resources})
+  target_link_libraries(${target} PRIVATE windows_game)
   nubirateo_windows_program(${target})
 endfunction()
 
@@ -179,11 +194,12 @@ macro(port_test_programs)
     nubirateo_windows_program(${probe})
   endforeach()
 
-  # The frame replay of tests/frames on real GDI: the exe's own sources, built as it is, as a
+  # The frame replay of tests/frames on real GDI: the exe's own objects (windows_game), as a
   # console program; built only when asked for (--target frame_replay), into tests/ beside the
   # artefacts, and never packed.
-  nubirateo_sources(replay_sources ${SHELL_SOURCES} ${CANVAS_SOURCES} ${GAME_SOURCES} ${FRAME_REPLAY_SOURCES})
+  nubirateo_sources(replay_sources ${FRAME_REPLAY_SOURCES})
   add_executable(frame_replay EXCLUDE_FROM_ALL ${replay_sources})
+  target_link_libraries(frame_replay PRIVATE windows_game)
   nubirateo_windows_program(frame_replay)
   set_target_properties(frame_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # It finds the build's faces beside it, as the game does.
