@@ -1,7 +1,7 @@
 // tests/windows/key_state_probe.cpp -- the Windows build's GetKeyState against the system's, as
 // input reaches a window of its own and is taken from the queue in each way the game takes it
 //
-//     key_state_probe [SECONDS]
+//     key_state_probe [SECONDS [x]]
 //
 // Built as the game is (the forced headers of the Windows build): GetKeyState, GetMessage and
 // PeekMessage here are the build's bindings (platform/ports/windows/key_state.h, idle_peek.h).
@@ -10,7 +10,8 @@
 // (keys, a mouse button) and compares, for every key code and a few out of range, what ours
 // answers with what the system's does: with the input still queued, after PeekMessage
 // PM_NOREMOVE, after the messages are taken with GetMessage or PeekMessage PM_REMOVE. Ours is
-// asked first, as the game asks it, then the system's.
+// asked first, as the game asks it, then the system's. With "x", the cases wait first for F12
+// pressed and released on the X keyboard (the test's xdotool), and compare after each is taken.
 //
 // One line a case: "ok CASE" or "DIFF CASE: key:ours/system ...", and a line "note CASE: ..."
 // where the system does otherwise than documented (a key state changed before its message was
@@ -21,6 +22,7 @@
 // the window never got the keyboard or input never came, within SECONDS (default 60) in all.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -146,7 +148,7 @@ const char* TakeName(Take take) { return take == Take::getMessage ? "GetMessage"
 void TakeUntil(Take take, UINT message, int key) {
     MSG msg;
     for (;;) {
-        if (!TimeLeft()) GiveUp("a queued message was never taken");
+        if (!TimeLeft()) GiveUp("the message awaited never came");
         BOOL got = take == Take::getMessage ? GetMessage(&msg, nullptr, 0, 0) : PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
         if (take == Take::getMessage && got <= 0) GiveUp("the window closed");
         if (!got) continue;   // PeekMessage waits a little on an empty queue: try again
@@ -251,10 +253,27 @@ void TwoAtOnce(const char* label, int first, int second) {
     }
 }
 
+// F12 pressed and released on the X keyboard (the test script's xdotool, once the window has the
+// X focus): both messages queued at once, the press taken first. After the press is taken the
+// key reads down, though the keyboard has let it go already. Its arrival also tells that the X
+// focus, and the key state Wine brings in line with the X keyboard with it, came before the
+// cases that follow.
+void KeyFromX() {
+    std::printf("waiting for F12 from X\n");
+    std::fflush(stdout);
+    TakeUntil(Take::getMessage, WM_KEYDOWN, VK_F12);
+    std::string name = "F12 from X down: taken with GetMessage";
+    Expect(name, Down(Answered(Compare(name), VK_F12)), "says up after the key's press was taken");
+    TakeUntil(Take::getMessage, WM_KEYUP, VK_F12);
+    name = "F12 from X up: taken with GetMessage";
+    Expect(name, !Down(Answered(Compare(name), VK_F12)), "says down after its release was taken");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const bool fromX = argc > 2 && std::strcmp(argv[2], "x") == 0;
     deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     if (!SystemKeyState()) {
         std::printf("no GetKeyState in user32\n");
@@ -282,7 +301,9 @@ int main(int argc, char** argv) {
         MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     std::printf("focused\n");
+    std::fflush(stdout);
     Compare("focused, before any input");
+    if (fromX) KeyFromX();
 
     // Each key through its press and release, alternately taken by GetMessage and PeekMessage.
     PressAndRelease("Shift", VK_SHIFT, Take::getMessage);
