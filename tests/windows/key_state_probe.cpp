@@ -51,7 +51,7 @@ int notes = 0;
 bool TimeLeft() { return static_cast<LONG>(deadline - GetTickCount()) > 0; }
 
 [[noreturn]] void GiveUp(const char* what) {
-    std::printf("TIMEOUT %s\n", what);
+    std::printf("GAVE UP: %s\n", what);
     std::fflush(stdout);
     std::exit(2);
 }
@@ -96,7 +96,7 @@ std::vector<SHORT> Compare(const std::string& name) {
     return system;
 }
 
-// The system's state of one key, as GetKeyState answered it in the last comparison.
+// The system's state of one key among the answers of a comparison.
 SHORT Answered(const std::vector<SHORT>& system, int key) { return system[FIRST_KEY + key]; }
 
 // A note where the system's key state does otherwise than documented: it is what ours is
