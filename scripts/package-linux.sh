@@ -52,7 +52,11 @@ cmake --build "$tree" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
 deb=$out/nubirateo_${version}_$arch.deb
 rm -f "$deb"
-(cd "$tree" && cpack -G DEB -B "$out" >cpack.log 2>&1) || { cat "$tree/cpack.log" >&2; exit 1; }
-rm -rf "$out/_CPack_Packages"
-[ -f "$deb" ] || { echo "package-linux: cpack made no $deb" >&2; exit 1; }
+# Each architecture's own staging folder, in its tree: two packages can be made at once.
+packed=$tree/packed
+rm -rf "$packed"
+(cd "$tree" && cpack -G DEB -B "$packed" >cpack.log 2>&1) || { cat "$tree/cpack.log" >&2; exit 1; }
+[ -f "$packed/$(basename "$deb")" ] || { echo "package-linux: cpack made no $(basename "$deb") (in $packed)" >&2; exit 1; }
+mv "$packed/$(basename "$deb")" "$deb"
+rm -rf "$packed"
 echo "package-linux: $deb"

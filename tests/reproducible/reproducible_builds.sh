@@ -83,7 +83,7 @@ started=$(date +%s)
     echo "reproducible_builds: second builds in $clone at $(date -u '+%F %T') UTC (first umask $first_umask," \
          "locale $first_locale; second umask $(umask), locale $LC_ALL, TZ $TZ, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH)"
     cd "$clone"
-    # One after the other: both pack through the same CPack staging folder in the output folder.
+    # One after the other: the two share the machine with the Windows and web builds.
     { bash scripts/package-linux.sh "$second/deb" &&
         bash scripts/package-linux.sh --arch "$cross_arch" "$second/deb"; } >"$work/logs/deb.log" 2>&1 &
     deb=$!
