@@ -48,10 +48,13 @@ bool WaitedInVain() {
 BOOL WINAPI PeekMessageIdle(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
     static bool lastLookFound = false;
     static bool knownEmpty = false;
+    // Every look at the queue reads the keys afresh at the next GetKeyState: a message may be
+    // taken now, and Wine also sets the keys from the X keyboard when the window gains the focus.
+    // The keys a frame samples after one look still come from one read.
+    KeyStateMayHaveChanged();
     if (!knownEmpty && PeekMessageA(msg, window, first, last, remove)) {
         // A loop that looks before it takes (PM_NOREMOVE, then GetMessage) sees each paint once.
         if (msg->message == WM_PAINT) pacer.Painted(timeGetTime());
-        if (remove & PM_REMOVE) KeyStateMayHaveChanged();
         lastLookFound = true;
         return TRUE;
     }

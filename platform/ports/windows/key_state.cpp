@@ -1,4 +1,4 @@
-// platform/ports/windows/key_state.cpp -- GetKeyState answered from one read of the keyboard per batch of messages
+// platform/ports/windows/key_state.cpp -- GetKeyState answered from one read of the keyboard between two looks at the queue
 #include "platform/ports/windows/key_state.h"
 
 #undef GetKeyState   // from here on, the system's
