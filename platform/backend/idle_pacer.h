@@ -1,13 +1,14 @@
 // platform/backend/idle_pacer.h -- how long an idle queue may sleep: the frame loop's tick, learnt from its paints
 //
-// Internal to platform/. The frame loop never sleeps: it spins on PeekMessage and the millisecond
-// clock and invalidates its window at each tick, so every tick is followed by a paint. The layer
+// Internal to platform/: the backends' idle waits, and the Windows build's PeekMessage. The frame
+// loop never sleeps: it spins on PeekMessage and the millisecond clock and invalidates its window
+// at each tick, so every tick is followed by a paint. The layer
 // cannot read the loop's deadline, but it sees those paints: from their rhythm it learns the
 // tick's length and where its grid lies, and lets the idle wait sleep until just before the next
 // tick. Near the tick, after a tick that brought no paint, and while no rhythm is known, the wait
 // goes by the millisecond as before, so a polling loop still sees each new clock reading.
-// Pure: the backend passes in readings, in milliseconds, of the clock the frame loop reads in whole
-// milliseconds (the monotonic clock), so that the two agree on where each millisecond begins; the
+// Pure: the caller passes in readings, in milliseconds, of the clock the frame loop reads in whole
+// milliseconds (the monotonic clock; timeGetTime on Windows), so that the two agree on where each millisecond begins; the
 // tests pass a fake one. One pacer serves every window of a program: the frame loop invalidates them all.
 #pragma once
 
