@@ -230,7 +230,9 @@ set(REPLAY_FACES)
 foreach(arg ${WEB_FACE_PACK_ARGS})
   list(APPEND REPLAY_FACES "SHELL:--embed-file ${arg}")
 endforeach()
+# Linked without Binaryen's optimisations (-O0, which also turns the runtime's assertions on): its
+# objects are the page's own, and what it shows is compared, not how fast it runs.
 target_link_options(frame_replay PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1 -sGLOBAL_BASE=65536
-                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 ${REPLAY_FACES})
+                    -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 ${REPLAY_FACES} -O0)
 set_target_properties(frame_replay PROPERTIES LINK_DEPENDS "${WEB_FACES}")
 endmacro()

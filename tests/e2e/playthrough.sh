@@ -57,7 +57,9 @@ shot() {   # NAME: screenshot of the window; prints the file
 }
 # await_screen NAME CHECK [SECONDS]: screenshots of the window as NAME until the function CHECK
 # holds of one (default at most 30 s); prints that file, whose picture is the one checked. Waits
-# on the screen, never a time: on a busy machine it only takes longer.
+# on the screen, never a time: on a busy machine it only takes longer. A shot every tenth of a
+# second or so catches the shortest screen it waits for (the final mark's 1.3 s) many times over,
+# without spending a core on screenshots through the 28 s of the roll.
 await_screen() {
     local name=$1 check=$2 end file
     end=$((SECONDS + ${3:-30}))
@@ -65,7 +67,7 @@ await_screen() {
         file=$(shot "$name") || exit 1
         "$check" "$file" && { echo "$file"; return 0; }
         ((SECONDS < end)) || fail "$name: $WHY"
-        sleep 0.02
+        sleep 0.1
     done
 }
 
