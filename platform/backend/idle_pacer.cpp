@@ -38,6 +38,9 @@ void platform::IdlePacer::WokeLate(double ms) {
 // the paints come late by varying amounts, and the intervals spread both ways; taking the tick
 // too long would carry each earlier paint's grid point past the real one, by a millisecond more
 // for every tick it lies back, so the estimate leans short (the wait then wakes early and polls).
+// A millisecond short costs as much the other way: eight paints back, the wait wakes 8 ms early
+// and polls through them. So of that estimate and its two neighbours, the one that lines the
+// paints up best is taken (Misfit), the shorter where two do equally well.
 double platform::IdlePacer::Tick() const {
     double intervals[HISTORY];
     int n = 0;
@@ -47,8 +50,34 @@ double platform::IdlePacer::Tick() const {
     }
     if (n < LEAST_KNOWN) return 0;
     std::nth_element(intervals, intervals + n / 3, intervals + n);
-    double tick = std::round(intervals[n / 3]);
-    return tick >= SHORTEST_TICK_MS ? tick : 0;
+    const double estimate = std::round(intervals[n / 3]);
+    double best = 0, bestMisfit = 0;
+    for (double tick : {estimate - 1, estimate, estimate + 1}) {
+        if (tick < SHORTEST_TICK_MS) continue;
+        const double misfit = Misfit(tick);
+        if (best == 0 || misfit < bestMisfit) best = tick, bestMisfit = misfit;
+    }
+    return best;
+}
+
+// How badly the paints fit a grid of `tick`: each earlier paint's millisecond carried forward by
+// whole ticks to the last paint's, and the median of how far those points lie from their median
+// (an extra paint, far off the grid, moves it little). On the right grid they differ only by how
+// late each paint came; on a grid a millisecond off, by a millisecond more for every tick a paint
+// lies back.
+double platform::IdlePacer::Misfit(double tick) const {
+    const double last = paints_[count_ - 1];
+    double points[HISTORY] = {};
+    int n = 0;
+    for (int i = 0; i < count_ - 1; ++i) {
+        const double start = std::floor(paints_[i]);
+        points[n++] = start + std::round((last - start) / tick) * tick;
+    }
+    std::nth_element(points, points + n / 2, points + n);
+    const double middle = points[n / 2];
+    for (int i = 0; i < n; ++i) points[i] = std::abs(points[i] - middle);
+    std::nth_element(points, points + n / 2, points + n);
+    return points[n / 2];
 }
 
 // The loop ticks where a millisecond of its clock begins, a whole number of milliseconds apart.

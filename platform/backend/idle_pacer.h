@@ -52,6 +52,8 @@ public:
     double NextTick() const;
 
 private:
+    double Misfit(double tick) const;
+
     static constexpr int HISTORY = 9;       // paints remembered: eight intervals
     static constexpr int LEAST_KNOWN = 4;   // intervals of tick length needed before sleeping
     static constexpr int LATENESSES = 16;   // timed waits remembered: about eight ticks

@@ -60,6 +60,9 @@ TEST(IdlePacer, TheNextTickStaysOnTheGrid) {
         {"ticks dropped, the grid started afresh: early, never late", PaintedAt({0, 50, 100, 150, 200, 313}), 50, 350},
         {"the same a tick later", PaintedAt({0, 50, 100, 150, 200, 313, 363}), 50, 400},
         {"the new grid alone", PaintedAt({313, 363, 413, 463, 513, 563, 613, 663, 713}), 50, 763},
+        {"paints 0-2 ms late: the tick is what lines them up, though their lower third rounds to 49",
+         PaintedAt({0, 50.8, 100.3, 151.6, 200.1, 251.9, 300.2, 351.7, 400.4}), 50, 450},
+        {"the same for a 33 ms tick", PaintedAt({0, 33.9, 66.2, 99.8, 132.1, 165.9, 198.2, 231.9, 264.3}), 33, 297},
         {"an expose said", [] {
              IdlePacer p = PaintedAt({0, 50, 100, 150, 200});
              p.Exposed();
