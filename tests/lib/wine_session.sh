@@ -159,10 +159,10 @@ wine_stamp() {
 # wine_shared_dir: the shared folder of WINE_LOCALE (and WINE_FONTS).
 wine_shared_dir() { echo "$WINE_PREFIXES/$WINE_LOCALE${WINE_FONTS:+-$WINE_FONTS}"; }
 
-# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing. The
-# prefixes of all locales are made one at a time (one lock), so that each new one can take the
-# files it has in common with those made before it as hard links: most of a prefix is the same
-# DLLs whatever the locale, and kept once.
+# wine_make_shared: the shared prefix of WINE_LOCALE (and WINE_FONTS), made when missing. Each
+# prefix is made under a lock of its own, so the systems are made side by side; then, one at a
+# time (one lock for all), each new one takes the files it has in common with those linked before
+# it as hard links: most of a prefix is the same DLLs whatever the locale, and kept once.
 wine_make_shared() {
     local shared lock
     shared=$(wine_shared_dir)
@@ -173,13 +173,16 @@ wine_make_shared() {
     mkdir -p "$WINE_PREFIXES" || return 1
     # In a subshell: the lock's descriptor, and the shared session's settings, end with it.
     (
-        exec {lock}>"$WINE_PREFIXES/.lock" && flock "$lock" || exit 1
+        exec {lock}>"$shared.lock" && flock "$lock" || exit 1
         # A prefix never completed (a run stopped while making it) is made afresh.
         [ -f "$shared/prepared" ] || rm -rf "$shared/prefix"
         WINE_MAKING_SHARED=1 wine_prepare "$shared" || exit 1
         wine_stop
         [ "$shared/linked" -nt "$shared/prepared" ] && exit 0
-        python3 - "$shared/prefix/drive_c" "$WINE_PREFIXES"/*/prepared <<'PY' || exit 1
+        # Linked against the prefixes linked before it (each of which another maker may be
+        # linking now: one at a time).
+        exec {all}>"$WINE_PREFIXES/.lock" && flock "$all" || exit 1
+        python3 - "$shared/prefix/drive_c" "$WINE_PREFIXES"/*/linked <<'PY' || exit 1
 import filecmp, os, sys
 # Each file of the new prefix that another prepared prefix holds alike becomes a link to it.
 new, others = sys.argv[1], [os.path.join(os.path.dirname(p), "prefix", "drive_c") for p in sys.argv[2:]]
