@@ -146,8 +146,11 @@ quick_tap)
     done
     [ -n "$wine_dir" ] && { echo "PASS: $case_name"; exit 0; }
     x11_cleanup
-    # The layer's view: a tap moved off in the same way, then two taps at once in one place.
-    x11_start || fail "no X session"
+    # The layer's view: a tap moved off in the same way, then two taps at once in one place. On a
+    # bare display: a window manager holds a grab on every click and replays it to the window, and
+    # under load openbox was seen to let the second of two presses made at once vanish on the way
+    # (SDL got neither it nor the manager's WM_TAKE_FOCUS for it), which no program can see.
+    x11_start 1024x768 nowm || fail "no X session"
     start "$probe" PROBE_PRESSES=1 --
     expected=
     for round in 1 2 3 4 5; do
@@ -160,6 +163,9 @@ quick_tap)
         sleep 0.2
         expected+="press x=$x y=$y"$'\n'"press x=$x y=$((y + 200))"$'\n'"press x=$x y=$((y + 200))"$'\n'
     done
+    # The probe prints a line as each frame takes a press: wait for all fifteen (a lost one fails after 30 s).
+    presses_out() { [ "$(grep -c '^press' "$X11_TMP/game.out")" -ge 15 ]; }
+    x11_await 30 presses_out
     got=$(cat "$X11_TMP/game.out")
     [ "$got"$'\n' = "$expected" ] || fail "the layer reported the presses as"$'\n'"$got"$'\n'"expected"$'\n'"$expected"
     ;;
