@@ -104,10 +104,10 @@ double platform::IdlePacer::SleepBudget(double now) const {
     if (next < 0) return 0;
     // How late a wait typically ends now: the median of the recent ones. A lone late wake-up
     // costs one tick found late, as it would a polling loop; waits that keep ending late would
-    // make every paint late and the grid slip, unless the sleep ends that much sooner.
+    // make every tick late, unless the sleep ends that much sooner.
     double latenesses[LATENESSES];
     std::copy(latenesses_, latenesses_ + LATENESSES, latenesses);
     std::nth_element(latenesses, latenesses + LATENESSES / 2, latenesses + LATENESSES);
     const double lateness = latenesses[LATENESSES / 2];
-    return std::max(0.0, std::floor(next - std::max(WAKE_BEFORE_TICK_MS, lateness)) - now);
+    return std::max(0.0, next - lateness - now);
 }

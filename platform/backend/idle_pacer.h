@@ -2,27 +2,20 @@
 //
 // Internal to platform/: the backends' idle waits, and the Windows build's PeekMessage. The frame
 // loop never sleeps: it spins on PeekMessage and the millisecond clock and invalidates its window
-// at each tick, so every tick is followed by a paint. The layer
-// cannot read the loop's deadline, but it sees those paints: from their rhythm it learns the
-// tick's length and where its grid lies, and lets the idle wait sleep until just before the next
-// tick. Near the tick, after a tick that brought no paint, and while no rhythm is known, the wait
-// goes by the millisecond as before, so a polling loop still sees each new clock reading.
-// Pure: the caller passes in readings, in milliseconds, of the clock the frame loop reads in whole
-// milliseconds (the monotonic clock; timeGetTime on Windows), so that the two agree on where each millisecond begins; the
-// tests pass a fake one. One pacer serves every window of a program: the frame loop invalidates them all.
+// at each tick, so every tick is followed by a paint. The layer cannot read the loop's deadline,
+// but it sees those paints: from their rhythm it learns the tick's length and where its grid
+// lies, and lets the idle wait sleep until the next tick. After a tick that brought no paint, and
+// while no rhythm is known, the wait goes by the millisecond as before, so a polling loop still
+// sees each new clock reading. Pure: the caller passes in readings, in milliseconds, of the clock
+// the frame loop reads in whole milliseconds (the monotonic clock; timeGetTime on Windows), so
+// that the two agree on where each millisecond begins; the tests pass a fake one. One pacer
+// serves every window of a program: the frame loop invalidates them all.
 #pragma once
 
 namespace platform {
 
 class IdlePacer {
 public:
-    // The long sleep ends where the last millisecond before the expected tick begins, or, when
-    // the recent timed waits typically ended later than that (WokeLate), as much sooner; the rest
-    // is polled. A
-    // tick is then still found by polling, on the loop's own clock, as a polling loop finds it:
-    // were the sleep to run into the tick, the paint would come as late as the wake-up, and the
-    // grid learnt from such paints would slip later and later.
-    static constexpr double WAKE_BEFORE_TICK_MS = 1.0;
     // Paints closer together than this are not a tick worth sleeping through (an expose, a
     // loop ticking faster than sleeping would pay for); farther apart, the loop has stalled.
     static constexpr double SHORTEST_TICK_MS = 8.0;
@@ -39,9 +32,14 @@ public:
     // it ended (a loaded machine's scheduling, a browser's timers).
     void WokeLate(double ms);
 
-    // Called by the idle wait: how long it may sleep from `now` before polling by the
-    // millisecond (to the start of a millisecond); 0 when the next tick is near or overdue, or
-    // no rhythm is known yet.
+    // Called by the idle wait: how long it may sleep from `now`; 0 when the next tick is due or
+    // overdue, or no rhythm is known yet, and it polls by the millisecond. The sleep ends at the
+    // expected tick, as much sooner as the recent timed waits typically ended late (WokeLate), so
+    // that the wake-up finds the tick due: one wake-up a tick. One that comes before the tick
+    // polls the rest, as a polling loop would. A tick is never painted before it is due, and the
+    // grid is the earliest of the recent paints carried forward, so a wake-up that comes late now
+    // and then cannot carry the grid later, and ones that keep coming late end the sleep sooner:
+    // the grid keeps to the loop's own clock.
     double SleepBudget(double now) const;
 
     // The tick length learnt so far (from the recent paint intervals, in whole milliseconds); 0

@@ -2,7 +2,7 @@
 //
 // When the program finds its queue empty, BackendIdle waits for the display connection to have
 // something to read. Between ticks (IdlePacer, from the paints it is told of) the wait lasts
-// until just before the next tick; near it, and while no tick is known, never past the next
+// until the next tick; once it is due, and while no tick is known, never past the next
 // millisecond of the clock, so a loop that polls the millisecond clock sees every new reading.
 
 #include "platform/ports/linux/sdl_backend.h"

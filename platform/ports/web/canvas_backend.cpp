@@ -365,12 +365,10 @@ void platform::BackendWaitEvent(int timeoutMs) {
 
 // Called by PeekMessage when the queue is empty, on every pass of the frame loop. The loop would
 // otherwise never return to the browser: yielding here lets the page draw and deliver input.
-// Between ticks it sleeps until just before the next tick in one go (IdlePacer), ending early
-// when an event comes in; near the tick, and while no tick is known (the first paints), it
-// sleeps to the clock's next millisecond, where the loop looks for its tick. The loop finds each
-// tick by its own clock then, and the paints the pacer learns from stay on the loop's grid
-// (were it to sleep right up to the tick it expects, each paint would come as late as the
-// timer, and the grid learnt from them would slip later and later).
+// Between ticks it sleeps until the next tick in one go (IdlePacer), ending early when an event
+// comes in, and the loop finds its tick due as it wakes: one wake-up a tick. A sleep that ends
+// before the tick, and every one while no tick is known (the first paints), goes on to the
+// clock's next millisecond, where the loop looks for its tick again.
 void platform::BackendIdle() {
     const double now = emscripten_get_now();
     const double sleep = pacer.SleepBudget(now);

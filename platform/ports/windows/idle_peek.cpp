@@ -1,4 +1,4 @@
-// platform/ports/windows/idle_peek.cpp -- PeekMessage that waits on an empty queue: until just before the next tick, or a millisecond
+// platform/ports/windows/idle_peek.cpp -- PeekMessage that waits on an empty queue: until the next tick, or a millisecond
 #include "platform/ports/windows/idle_peek.h"
 
 #include "platform/backend/idle_pacer.h"
@@ -19,8 +19,8 @@ double Seconds(const LARGE_INTEGER& counter) {
 }
 
 // The wait: until anything is queued (MWMO_INPUTAVAILABLE counts messages already seen by an
-// earlier look, which PM_NOREMOVE leaves in the queue, not only new ones), or until just before
-// the next tick (IdlePacer), or else the next millisecond, which the 1 ms timer period makes a
+// earlier look, which PM_NOREMOVE leaves in the queue, not only new ones), or until the next
+// tick (IdlePacer), or else the next millisecond, which the 1 ms timer period makes a
 // 1 ms timeout end at, rather than at the next 15.6 ms tick. True when it ended with nothing
 // queued. How late a full wait ended is measured on the fine counter: the millisecond clock
 // would round every lateness up.

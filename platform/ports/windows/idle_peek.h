@@ -5,10 +5,9 @@
 // it looks at the queue and the millisecond clock on every pass, so that each tick lands within
 // a millisecond. With the system's PeekMessage that look costs nothing to wait, and the loop
 // spins a core (under Wine, the game and wineserver a core between them). Ours waits when the
-// queue is empty, waking at once for input: until just before the next tick, which it learns
-// from the paints the loop asks for (platform/backend/idle_pacer.h, as the Linux layer's wait),
-// and near the tick or while none is known, until the next millisecond. The loop's code stays
-// as it is.
+// queue is empty, waking at once for input: until the next tick, which it learns from the paints
+// the loop asks for (platform/backend/idle_pacer.h, as the Linux layer's wait), and once it is
+// due or while none is known, until the next millisecond. The loop's code stays as it is.
 #pragma once
 
 #ifndef NOMINMAX

@@ -29,15 +29,15 @@ TEST(IdlePacer, PollsUntilItHasSeenEnoughTicks) {
     pacer.Painted(200);
     EXPECT_DOUBLE_EQ(pacer.Tick(), 50);
     EXPECT_DOUBLE_EQ(pacer.NextTick(), 250);
-    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201), 250 - IdlePacer::WAKE_BEFORE_TICK_MS - 201);
-    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "to where a millisecond begins";
+    
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 250 - 201.25) << "to the tick itself";
     pacer.WokeLate(30);
-    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "one wait that ended late changes nothing";
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 250 - 201.25) << "one wait that ended late changes nothing";
     for (int i = 0; i < 10; ++i) pacer.WokeLate(0.8);
-    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249 - 201.25) << "lateness the last millisecond covers";
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 249.2 - 201.25) << "waits that keep ending 0.8 ms late: as much sooner";
     for (int i = 0; i < 10; ++i) pacer.WokeLate(3);
-    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 247 - 201.25) << "waits that keep ending 3 ms late: 2 ms sooner";
-    EXPECT_EQ(pacer.SleepBudget(249), 0) << "near the tick it polls";
+    EXPECT_DOUBLE_EQ(pacer.SleepBudget(201.25), 247 - 201.25) << "waits that keep ending 3 ms late: 3 ms sooner";
+    EXPECT_EQ(pacer.SleepBudget(248), 0) << "nearer the tick than the waits end late: it polls";
     EXPECT_EQ(pacer.SleepBudget(400), 0) << "a tick overdue: it polls";
 }
 
@@ -190,6 +190,22 @@ TEST(IdlePacer, TicksLandAsWithMillisecondPollingAtAFractionOfTheWakeUps) {
         } else {
             EXPECT_GE(wakeUpsPerSecond, polled.wakeUps / polled.seconds * 0.99) << s.what << ": it should poll";
         }
+    }
+}
+
+// Where the wake-ups come when they should, the wait sleeps right up to each tick and finds it
+// due: one wake-up a tick, not one before the tick and another to find it.
+TEST(IdlePacer, WakesOnceATickWhereWakeUpsComeSteadily) {
+    const Scenario scenarios[] = {
+        {"a quiet machine", 50, 0.2, 0.05, false, {}, true, 0, 0},
+        {"every wake-up 0.9 ms late", 50, 0.2, 0.9, false, {}, true, 0, 0},
+        {"a heavy frame", 50, 12, 0.05, false, {}, true, 0, 0},
+        {"a loop ticking every 100 ms", 100, 0.2, 0.05, false, {}, true, 0, 0},
+    };
+    for (const Scenario& s : scenarios) {
+        Outcome paced = Simulate(s, true);
+        EXPECT_LE(paced.wakeUps, paced.ticks * 1.02)
+            << s.what << ": " << paced.wakeUps << " wake-ups for " << paced.ticks << " ticks";
     }
 }
 
