@@ -114,12 +114,15 @@ endfunction()
 
 # ---- the program -------------------------------------------------------------------------------
 # Asyncify lets PeekMessage yield to the browser from inside the frame loop, which never returns.
+# The loop calls PeekMessage and GetMessage itself, never through a pointer, and nothing a window
+# procedure does waits: calls through pointers are left as they are (the program a quarter smaller,
+# and the code that draws a frame runs without Asyncify's checks).
 # The pictures and fonts come in a separate pack (below), so a page can be served with another.
 # Data starts at 64 KiB: below it a pointer would read as a resource number (IS_INTRESOURCE),
 # as no Windows pointer ever does.
 set(WEB_LINK_OPTIONS
   -sGLOBAL_BASE=65536
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
   -sDYNAMIC_EXECUTION=0)   # no eval: the page's content security policy forbids it
@@ -215,7 +218,7 @@ add_executable(web_frames ${BENCH_COPIES})
 add_dependencies(web_frames cp932_headers)
 target_include_directories(web_frames PRIVATE ${CP932_TREE})
 target_link_libraries(web_frames PRIVATE game shell canvas platform_core)
-target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCIFY -sGLOBAL_BASE=65536
+target_link_options(web_frames PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sGLOBAL_BASE=65536
                     -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1)
 
 # ---- the frame replay under node (tests/frames/): the page's fonts packed in, the host's files

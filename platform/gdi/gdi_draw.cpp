@@ -32,16 +32,17 @@ void FillBox(const Surface& surface, Box box, COLORREF color) {
 }
 
 // Whether two rows of `bytes` bytes are equal. The web build's C library compares byte by byte,
-// which in WebAssembly takes 0.6 ms for a 640 x 480 frame; eight bytes at a time take a third of
-// that. Natively the C library's own memcmp is the faster.
+// which in WebAssembly takes 0.6 ms for a 640 x 480 frame; 32 bytes at a time, their differences
+// gathered into one word before the one test, take an eighth of that. Natively the C library's
+// own memcmp is the faster.
 bool RowsEqual(const uint8_t* a, const uint8_t* b, size_t bytes) {
 #ifdef __EMSCRIPTEN__
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
+    for (; i + 32 <= bytes; i += 32) {
+        uint64_t x[4], y[4];
+        std::memcpy(x, a + i, 32);
+        std::memcpy(y, b + i, 32);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) return false;
     }
     for (; i < bytes; ++i) {
         if (a[i] != b[i]) return false;
@@ -49,6 +50,22 @@ bool RowsEqual(const uint8_t* a, const uint8_t* b, size_t bytes) {
     return true;
 #else
     return std::memcmp(a, b, bytes) == 0;
+#endif
+}
+
+// Copies a row between two surfaces. The web build's C library hands every copy of 512 bytes and
+// more to JavaScript, a call out of the program for each row; 32 bytes at a time it stays inside.
+void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        uint64_t x[4];
+        std::memcpy(x, from + i, 32);
+        std::memcpy(to + i, x, 32);
+    }
+    for (; i < bytes; ++i) to[i] = from[i];
+#else
+    std::memcpy(to, from, bytes);
 #endif
 }
 
@@ -82,7 +99,7 @@ BOOL CopyBlock(Surface& destination, int64_t x, int64_t y, int64_t cx, int64_t c
         if (same) {
             std::memmove(to, from, bytes);
         } else {
-            std::memcpy(to, from, bytes);
+            CopyRow(to, from, bytes);
         }
     }
     return TRUE;
