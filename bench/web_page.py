@@ -10,8 +10,9 @@ usage: web_page.py SITE_DIR [SECONDS]
   log) over SECONDS (default 60) on the title screen: median, 99th percentile of the deviation
   from 50 ms, and the ticks lost (an interval of 75 ms or more) or doubled (25 ms or less).
 - CPU: the processor time of all chromium processes over the same span, as a share of one core
-  (with the program's idle sleeps a second: its wake-ups from timers),
-  and then over as long on the floor (bench/floor_page.html: a 20 fps page that sleeps to each
+  (with the program's idle sleeps a second: its wake-ups from timers), taken at rest: 30 s after
+  the load, once the worker controls the page,
+  and then over as long on the floor, left as long to settle (bench/floor_page.html: a 20 fps page that sleeps to each
   deadline and compares one 640 x 480 frame a tick) in the same browser, and the ratio of the two.
 """
 import pathlib
@@ -21,6 +22,10 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
 from browser import Chromium, served  # noqa: E402
+
+
+# How long a page is left to settle before its processor share is taken.
+SETTLE_SECONDS = 30
 
 
 def main():
@@ -42,7 +47,11 @@ def main():
               f"(min {min(loads):.0f}, max {max(loads):.0f}, 10 loads)")
         b.open(url + "index.html")
         b.wait_for("window.firstFrameTime !== undefined", timeout=30)
-        time.sleep(1)
+        # At rest: once the worker controls the page (its install fetches and checks the whole
+        # site) and the browser has done optimising the program's code, both of which take the
+        # processor for several seconds after a load, and neither of which a still screen costs.
+        b.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+        time.sleep(SETTLE_SECONDS)
         start_count = b.evaluate("Module.presentTimes.length")
         sleeps0 = b.evaluate("Module.idleSleeps || 0")
         cpu0, t0 = b.cpu_seconds(), time.monotonic()
@@ -53,7 +62,7 @@ def main():
         with served(pathlib.Path(__file__).resolve().parent) as floor_url:
             b.open(floor_url + "floor_page.html")
             b.wait_for("window.floorTicks > 0", timeout=30)
-            time.sleep(1)
+            time.sleep(SETTLE_SECONDS)
             floor_cpu0, floor_t0 = b.cpu_seconds(), time.monotonic()
             time.sleep(seconds)
             floor_cpu1, floor_t1 = b.cpu_seconds(), time.monotonic()
