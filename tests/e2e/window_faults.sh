@@ -9,8 +9,8 @@
 #                window is centred in the room the panel leaves, or has its top-left corner
 #                there when it is larger
 #   quick_tap    a tap on ルール whose pointer moves off before the release opens the rules page;
-#                read from the layer too (PROBE, tests/e2e/input_probe.cpp): such a tap is
-#                reported where it was pressed, and two taps at once are two presses
+#                read from the layer too, on a bare display (PROBE, tests/e2e/input_probe.cpp):
+#                such a tap is reported where it was pressed, and two taps at once are two presses
 #   lost_map     under a window manager that drops the first map request (WINDOW_MANAGER,
 #                tests/e2e/late_window_manager.cpp) the window still shows, and Escape ends it
 # With WINE_DIR set, PROGRAM is the Windows build, run under Wine in the prefix in WINE_DIR
