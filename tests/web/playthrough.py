@@ -10,7 +10,8 @@ pixels, as the program drew them). The stage-clear frame the Linux run caught is
 moving text, so the page keeps every frame it draws while that text passes between the marks,
 in 06-stage-1-clear-rising/, for the comparison to pick from.
 Fails when a screen does not look as it should, when the page does not end by itself with
-window.gameExitCode 0 about 35.8 s after the last find, or when the page reports an error.
+window.gameExitCode 0 the 716 frames (35.8 s) after the last find that the stage clear and the
+ending take, or when the page reports an error.
 With "escape", presses Escape on the title instead and checks the end of the page.
 """
 import base64
@@ -63,6 +64,9 @@ CLEAR_RISING = "region(0, 0, 640, 200) <= 105 && region(0, 360, 640, 120) <= 105
 ENDING = "region(0, 0, 20, 480) == 0 && region(620, 0, 20, 480) == 0 && region(0, 0, 640, 480) == 255"
 # "完" at rest: its cell at y 200, its top row of ink at 204, nothing above it. While the roll
 # still moves it stands lower.
+# From the last find to the close: the stage clear's 141 frames, then the ending's 576 (the roll
+# rises for 27.5 s, then "完" holds for 1.3 s), 35.8 s at 20 frames a second.
+ENDING_FRAMES = 716
 FINAL_MARK = "region(290, 204, 60, 1) == 255 && region(0, 0, 640, 203) == 0"
 
 
@@ -184,6 +188,9 @@ class Play:
 
         # A point in one box of each difference, from the game's table, as the Linux playthrough clicks.
         clicks = stage_clicks()
+        # How many frames the page had painted when each press reached it: the frame after takes it.
+        self.b.evaluate("window.addEventListener('pointerdown', () => {"
+                        " window.paintsAtPress = Module.presentTimes.length; }, true), true")
         self.b.press(*button_point("start"))
         last_press = 0.0
         for stage in range(1, len(clicks) + 1):
@@ -204,10 +211,14 @@ class Play:
         self.await_screen("16-ending-end", FINAL_MARK, "the final mark never stood at rest with nothing above it",
                           timeout=60)
         self.check(self.ended(), "the page did not end by itself")
-        elapsed = self.b.evaluate("performance.now()") and (time.monotonic() - last_press)
-        print(f"ended with code {self.b.evaluate('window.gameExitCode')}, {elapsed:.2f} s after the last find"
-              " (expected about 35.8 s)")
-        self.check(35.3 <= elapsed <= 38.5, f"ended {elapsed:.2f} s after the last find, expected about 35.8 s")
+        elapsed = time.monotonic() - last_press
+        # Counted in the game's frames (the layer logs every paint), not in seconds: a loaded
+        # machine drops ticks, and the game then takes longer by the clock, never more frames.
+        frames = self.b.evaluate("Module.presentTimes.length - window.paintsAtPress")
+        print(f"ended with code {self.b.evaluate('window.gameExitCode')}, {frames} frames and {elapsed:.2f} s "
+              f"after the last find (expected {ENDING_FRAMES} frames, {ENDING_FRAMES / 20:.1f} s)")
+        self.check(abs(frames - ENDING_FRAMES) <= 2,
+                   f"ended {frames} frames after the last find, expected {ENDING_FRAMES}")
         self.end_checks()
 
     def wait_for_stage(self, stage, name):
